@@ -1,0 +1,241 @@
+// The host's core commands: options, start and quit, the clock, and the desktop's user actions.
+#include <cstdlib>
+
+#include "script.h"
+
+namespace host {
+namespace {
+
+bool needs(const Args& args, size_t count, const char* usage, std::string& error) {
+  if (args.size() == count) return true;
+  error = std::string("usage: ") + usage;
+  return false;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == 0;
+}
+
+bool onOff(const std::string& text, bool& value, std::string& error) {
+  if (text != "on" && text != "off") {
+    error = "expected on or off, not \"" + text + "\"";
+    return false;
+  }
+  value = text == "on";
+  return true;
+}
+
+bool option(Host& host, Script&, const Args& args, std::string& error) {
+  if (args.empty()) {
+    error = "usage: option NAME VALUE...";
+    return false;
+  }
+  const std::string& name = args[0];
+  if (name == "host-version") {
+    if (!needs(args, 2, "option host-version N", error)) return false;
+    char* end = nullptr;
+    const long version = std::strtol(args[1].c_str(), &end, 10);
+    if (args[1].empty() || *end || version <= 0 || version > 999) {
+      error = "the host version must be a whole number from 1 to 999";
+      return false;
+    }
+    host.versionMajor = int(version);
+    return true;
+  }
+  if (name == "today") {
+    if (!needs(args, 2, "option today YYYY-MM-DD", error)) return false;
+    CalendarDate date;
+    if (!CalendarDate::parse(args[1], date)) {
+      error = "\"" + args[1] + "\" is not a date of the form YYYY-MM-DD";
+      return false;
+    }
+    host.clock.setToday(date);
+    return true;
+  }
+  if (name == "plugins") {
+    if (!needs(args, 2, "option plugins DIR", error)) return false;
+    host.pluginsFolder = args[1];
+    return true;
+  }
+  if (name == "host-pref") {
+    if (!needs(args, 4, "option host-pref SECTION KEY VALUE", error)) return false;
+    HostPrefs::Value value;
+    if (!HostPrefs::parseValue(args[3], value)) {
+      error = "\"" + args[3] + "\" is not a boolean, a number or a \"quoted\" text";
+      return false;
+    }
+    if (!host.prefs.set(args[1], args[2], value)) {
+      error = "cannot write the host preferences file " + host.prefs.file().string();
+      return false;
+    }
+    return true;
+  }
+  if (name == "trace-suites") {
+    return needs(args, 2, "option trace-suites on|off", error) &&
+           onOff(args[1], host.traceSuites, error);
+  }
+  if (name == "open-urls") {
+    return needs(args, 2, "option open-urls on|off", error) && onOff(args[1], host.openUrls, error);
+  }
+  error = "unknown option \"" + name + "\"";
+  return false;
+}
+
+bool start(Host& host, Script&, const Args& args, std::string& error) {
+  return needs(args, 0, "start", error) && host.start(error);
+}
+
+bool quit(Host& host, Script&, const Args& args, std::string& error) {
+  if (!needs(args, 0, "quit", error)) return false;
+  if (!host.running()) {
+    error = "the host is not running";
+    return false;
+  }
+  host.quit();
+  return true;
+}
+
+bool wait(Host& host, Script&, const Args& args, std::string& error) {
+  double seconds = 0;
+  if (!needs(args, 1, "wait SECONDS", error)) return false;
+  if (!parseNumber(args[0], seconds) || seconds < 0) {
+    error = "\"" + args[0] + "\" is not a number of seconds";
+    return false;
+  }
+  host.wait(seconds);
+  return true;
+}
+
+bool hold(Host& host, Script&, const Args& args, std::string& error) {
+  if (!needs(args, 1, "hold alt|shift|ctrl|none", error)) return false;
+  static const std::pair<const char*, uint32_t> keys[] = {
+      {"none", 0}, {"shift", 1}, {"alt", 2}, {"ctrl", 4}};
+  for (const auto& [name, bits] : keys)
+    if (args[0] == name) {
+      host.modifiers = bits;
+      return true;
+    }
+  error = "unknown modifier \"" + args[0] + "\"";
+  return false;
+}
+
+Desktop::Object* window(Host& host, const std::string& name, std::string& error) {
+  Desktop::Object* w = host.desktop.findWindow(name);
+  if (!w) error = "no window \"" + name + "\"";
+  return w;
+}
+
+Desktop::Object* widget(Host& host, const Args& args, std::string& error) {
+  Desktop::Object* w = window(host, args[0], error);
+  if (!w) return nullptr;
+  Desktop::Object* found = host.desktop.findWidget(*w, args[1]);
+  if (!found) error = "no widget \"" + args[1] + "\" in \"" + args[0] + "\"";
+  return found;
+}
+
+bool show(Host& host, Script&, const Args& args, std::string& error) {
+  if (!needs(args, 1, "show WINDOW|menus", error)) return false;
+  if (args[0] == "menus") {
+    host.transcript.raw("menus");
+    for (const auto& line : host.menus.describe()) host.transcript.raw(line);
+    return true;
+  }
+  Desktop::Object* w = window(host, args[0], error);
+  if (!w) return false;
+  for (const auto& line : host.desktop.describe(*w)) host.transcript.raw(line);
+  return true;
+}
+
+decltype(Command::run) action(const char* event, const char* usage) {
+  return [event, usage](Host& host, Script&, const Args& args, std::string& error) {
+    if (!needs(args, 2, usage, error)) return false;
+    Desktop::Object* w = widget(host, args, error);
+    return w && host.desktop.act(*w, event, error);
+  };
+}
+
+bool check(Host& host, Script&, const Args& args, std::string& error) {
+  if (!needs(args, 2, "check WINDOW \"WIDGET\"", error)) return false;
+  Desktop::Object* w = widget(host, args, error);
+  if (!w) return false;
+  const double before = w->number("checked");
+  w->numbers["checked"] = before != 0 ? 0 : 1;
+  if (host.desktop.act(*w, "click", error)) return true;
+  if (Desktop::Object* still = host.desktop.find(w->id)) still->numbers["checked"] = before;
+  return false;
+}
+
+bool type(Host& host, Script&, const Args& args, std::string& error) {
+  if (!needs(args, 3, "type WINDOW \"WIDGET\" \"TEXT\"", error)) return false;
+  Desktop::Object* w = widget(host, args, error);
+  if (!w) return false;
+  const std::string before = w->text("text");
+  w->texts["text"] = args[2];
+  if (host.desktop.act(*w, "changed", error)) return true;
+  if (Desktop::Object* still = host.desktop.find(w->id)) still->texts["text"] = before;
+  return false;
+}
+
+bool key(Host& host, Script&, const Args& args, std::string& error) {
+  if (!needs(args, 3, "key WINDOW \"WIDGET\" \"C\" (\\b for Backspace)", error)) return false;
+  Desktop::Object* w = widget(host, args, error);
+  if (!w) return false;
+  std::string& text = w->texts["text"];
+  const std::string before = text;
+  if (args[2] == "\\b" || args[2] == "\b") {
+    if (!text.empty()) {
+      size_t cut = text.size() - 1;
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      text.erase(cut);
+    }
+    w->texts["lastTyped"] = "\b";
+  } else {
+    text += args[2];
+    w->texts["lastTyped"] = args[2];
+  }
+  if (host.desktop.act(*w, "changing", error)) return true;
+  if (Desktop::Object* still = host.desktop.find(w->id)) still->texts["text"] = before;
+  return false;
+}
+
+bool menu(Host& host, Script&, const Args& args, std::string& error) {
+  if (!needs(args, 2, "menu \"GROUP\" \"ITEM\"", error)) return false;
+  // Opening a menu asks every plug-in to bring its items up to date first.
+  for (const auto& m : host.modules()) host.send(m.id, kCallerAIMenu, kSelectorAIUpdateMenuItem);
+  Menus::Item* item = host.menus.find(args[0], args[1]);
+  if (!item) {
+    error = "no menu item \"" + args[1] + "\" in \"" + args[0] + "\"";
+    return false;
+  }
+  if (!item->enabled) {
+    error = "the menu item \"" + args[1] + "\" is disabled";
+    return false;
+  }
+  host.send(item->owner, kCallerAIMenu, kSelectorAIGoMenuItem, item->id);
+  return true;
+}
+
+}  // namespace
+
+void registerCoreCommands(CommandTable& table) {
+  table.add("option",
+            "option host-version N | today YYYY-MM-DD | plugins DIR | "
+            "host-pref SECTION KEY VALUE | trace-suites on|off | open-urls on|off",
+            option);
+  table.add("start", "start", start);
+  table.add("quit", "quit", quit);
+  table.add("wait", "wait SECONDS", wait);
+  table.add("hold", "hold alt|shift|ctrl|none", hold);
+  table.add("show", "show WINDOW|menus", show);
+  table.add("click", "click WINDOW \"WIDGET\"", action("click", "click WINDOW \"WIDGET\""));
+  table.add("doubleclick", "doubleclick WINDOW \"WIDGET\"",
+            action("doubleclick", "doubleclick WINDOW \"WIDGET\""));
+  table.add("check", "check WINDOW \"WIDGET\"", check);
+  table.add("type", "type WINDOW \"WIDGET\" \"TEXT\"", type);
+  table.add("key", "key WINDOW \"WIDGET\" \"C\"", key);
+  table.add("menu", "menu \"GROUP\" \"ITEM\"", menu);
+}
+
+}  // namespace host

@@ -1,0 +1,83 @@
+// The desktop the scripted user sees: windows (dialogs, panels) holding widgets, each a bag of
+// named properties. It reports what a person would see to the transcript.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "transcript.h"
+
+namespace host {
+
+class Desktop {
+ public:
+  struct Object {
+    uint64_t id = 0;
+    bool window = false;
+    std::string kind;
+    int owner = 0;        // the module that made it
+    uint64_t parent = 0;  // a widget's window
+    std::vector<uint64_t> children;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, double> numbers;
+    std::map<std::string, std::string> bytes;
+
+    std::string text(const std::string& key) const;
+    double number(const std::string& key) const;
+  };
+  // Sends a user action to the module that owns the object.
+  using EventSink = std::function<void(const Object& object, const std::string& event)>;
+
+  explicit Desktop(Transcript& transcript) : transcript_(transcript) {}
+
+  void setEventSink(EventSink sink) { sink_ = std::move(sink); }
+
+  uint64_t createWindow(const std::string& kind, const std::string& title, double width,
+                        double height, int owner);
+  uint64_t createWidget(const std::string& kind, int owner);
+  void addWidget(uint64_t window, uint64_t widget);
+  void destroy(uint64_t id);
+  // Removes every object of one module (it is being unloaded).
+  void destroyOwner(int owner);
+
+  Object* find(uint64_t id);
+  void setText(uint64_t id, const std::string& key, const std::string& value);
+  void setNumber(uint64_t id, const std::string& key, double value);
+  void setBytes(uint64_t id, const std::string& key, std::string bytes);
+
+  // Script lookups: a window by title or kind (the topmost modal window first), a widget in it
+  // by name, caption or tooltip.
+  Object* findWindow(const std::string& name);
+  Object* findWidget(const Object& window, const std::string& name);
+  // Runs a user action on a widget; false (with a reason) when a person could not do it.
+  bool act(Object& widget, const std::string& event, std::string& error);
+
+  // The lines of `show WINDOW`.
+  std::vector<std::string> describe(const Object& window) const;
+
+  std::vector<uint64_t> windows() const;
+  // Modal windows, innermost last.
+  std::vector<uint64_t>& modalStack() { return modal_; }
+  bool isModalOpen(uint64_t window) const;
+  void endModal(uint64_t window, int32_t result);
+  int32_t modalResult(uint64_t window) const;
+  bool focusIsWithHost() const { return focusWithHost_; }
+  void returnFocusToHost() { focusWithHost_ = true; }
+
+ private:
+  void reportVisibility(const Object& window, bool visible);
+
+  Transcript& transcript_;
+  EventSink sink_;
+  uint64_t nextId_ = 1;
+  std::map<uint64_t, Object> objects_;
+  std::vector<uint64_t> order_;  // windows in creation order
+  std::vector<uint64_t> modal_;
+  std::map<uint64_t, int32_t> results_;
+  bool focusWithHost_ = true;
+};
+
+}  // namespace host

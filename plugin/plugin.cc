@@ -1,0 +1,53 @@
+#include "plugin/plugin.h"
+
+#include "base/globals.h"
+#include "plugin/host_suites.h"
+
+tcask::Plugin* thePlugin = nullptr;
+
+bool pluginSetup(hdi::core::Plugin* corePlugin) {
+  thePlugin = new tcask::Plugin(corePlugin);
+  using Hook = hdi::core::__Callback<tcask::Plugin>;
+  corePlugin->setStartupCallback(Hook(thePlugin, &tcask::Plugin::onStartup));
+  corePlugin->setPostStartupCallback(Hook(thePlugin, &tcask::Plugin::onPostStartup));
+  corePlugin->setPreShutdownCallback(Hook(thePlugin, &tcask::Plugin::onPreShutdown));
+  corePlugin->setShutdownCallback(Hook(thePlugin, &tcask::Plugin::onShutdown));
+  return true;
+}
+
+void pluginTeardown(hdi::core::Plugin*) {
+  if (!thePlugin) return;
+  thePlugin->corePlugin = nullptr;
+  delete thePlugin;
+  thePlugin = nullptr;
+}
+
+namespace tcask {
+
+Plugin::Plugin(hdi::core::Plugin* corePlugin) : corePlugin(corePlugin) {
+  corePlugin->setName("Typecask Plugin");
+  qv::resetGlobals();
+  theGlobals.initGlobals("Typecask");
+}
+
+void Plugin::onStartup() {
+  if (!theGlobals.pluginEnabled) return;
+  acquireHostSuites(corePlugin->basicSuite());
+  lastPromptPassword.clear();
+  archivedHere = false;
+}
+
+void Plugin::onPostStartup() {
+  if (!theGlobals.pluginEnabled) return;
+}
+
+void Plugin::onPreShutdown() {
+  if (!theGlobals.pluginEnabled) return;
+  releaseHostSuites(corePlugin->basicSuite());
+}
+
+void Plugin::onShutdown() {
+  if (!theGlobals.pluginEnabled) return;
+}
+
+}  // namespace tcask
