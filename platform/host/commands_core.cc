@@ -200,6 +200,23 @@ bool key(Host& host, Script&, const Args& args, std::string& error) {
   return false;
 }
 
+bool flyout(Host& host, Script&, const Args& args, std::string& error) {
+  if (!needs(args, 2, "flyout WINDOW ID", error)) return false;
+  Desktop::Object* w = window(host, args[0], error);
+  if (!w) return false;
+  if (w->text("flyout").find(args[1] + "\t") == std::string::npos) {
+    error = "no flyout entry \"" + args[1] + "\" in \"" + args[0] + "\"";
+    return false;
+  }
+  if (w->number("visible") == 0) {
+    error = "the window \"" + args[0] + "\" is not shown";
+    return false;
+  }
+  w->texts["flyoutChosen"] = args[1];
+  host.send(w->owner, kCallerDesktop, kSelectorDesktopEvent, w->id, "flyout");
+  return true;
+}
+
 bool menu(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 2, "menu \"GROUP\" \"ITEM\"", error)) return false;
   // Opening a menu asks every plug-in to bring its items up to date first.
@@ -235,6 +252,7 @@ void registerCoreCommands(CommandTable& table) {
   table.add("check", "check WINDOW \"WIDGET\"", check);
   table.add("type", "type WINDOW \"WIDGET\" \"TEXT\"", type);
   table.add("key", "key WINDOW \"WIDGET\" \"C\"", key);
+  table.add("flyout", "flyout WINDOW ID", flyout);
   table.add("menu", "menu \"GROUP\" \"ITEM\"", menu);
 }
 

@@ -161,6 +161,15 @@ std::vector<std::string> Desktop::describe(const Object& window) const {
   lines.push_back("window " + window.kind + " \"" + Transcript::escape(window.text("title")) +
                   "\" " + number(window.number("width")) + "x" + number(window.number("height")) +
                   (window.number("visible") != 0 ? " visible" : " hidden"));
+  const std::string flyout = window.text("flyout");
+  for (size_t start = 0; start < flyout.size();) {
+    const size_t end = flyout.find('\n', start);
+    const std::string entry = flyout.substr(start, end - start);
+    const size_t tab = entry.find('\t');
+    lines.push_back("  flyout " + entry.substr(0, tab) + " \"" +
+                    Transcript::escape(entry.substr(tab + 1)) + "\"");
+    start = end == std::string::npos ? flyout.size() : end + 1;
+  }
   for (uint64_t id : window.children) {
     auto it = objects_.find(id);
     if (it == objects_.end()) continue;

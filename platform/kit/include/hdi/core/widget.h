@@ -62,6 +62,9 @@ class Widget : public DesktopObject {
   bool visible() const { return !isEmpty() && number("visible") != 0; }
   void setVisible(bool visible) { setNumber("visible", visible); }
 
+  // A name the desktop knows the widget by (scripts click it by name, caption or tooltip).
+  void setName(const std::string& name) { setString("name", name); }
+
   // Gives this widget the keyboard focus.
   void focus() { setNumber("focused", 1); }
   void destroy() { destroyObject(); }
