@@ -1,0 +1,90 @@
+// The plug-in's life cycle in a host: set-up, the suites it acquires and releases, tear-down.
+#include <gtest/gtest.h>
+
+#include "base/globals.h"
+#include "plugin/host_suites.h"
+#include "plugin/plugin.h"
+#include "support/in_process_host.h"
+#include "support/session.h"
+
+namespace {
+
+using testing_support::InProcessHost;
+using testing_support::TemporaryHome;
+
+std::vector<std::string> productSuiteLines(const host::SuiteRegistry& suites) {
+  std::vector<std::string> lines;
+  for (const auto& line : suites.log())
+    if (line.find("\"AI") != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+const char* const kTwelve[] = {
+    "\"AI Document Suite\" 21", "\"AI Array Suite\" 6",          "\"AI Dictionary Suite\" 10",
+    "\"AI Entry Suite\" 7",     "\"AI Matching Art Suite\" 7",   "\"AI Text Frame Suite\" 4",
+    "\"AI Font Suite\" 6",      "\"AI File Path Suite\" 8",      "\"AI MdMemory Suite\" 3",
+    "\"AIATE Paint Suite\" 3",  "\"AI Unicode String Suite\" 9", "\"AI User Suite\" 21",
+};
+
+TEST(Lifecycle, SetsUpNamesAndTearsDownThePlugin) {
+  TemporaryHome home;
+  InProcessHost app;
+  ASSERT_TRUE(app.start());
+  ASSERT_NE(thePlugin, nullptr);
+  ASSERT_NE(hdi::core::Plugin::current(), nullptr);
+  EXPECT_EQ(hdi::core::Plugin::current()->name(), "Typecask Plugin");
+  EXPECT_EQ(thePlugin->corePlugin, hdi::core::Plugin::current());
+  EXPECT_TRUE(thePlugin->lastPromptPassword.empty());
+  EXPECT_FALSE(thePlugin->archivedHere);
+  app.host.quit();
+  EXPECT_EQ(thePlugin, nullptr);
+  EXPECT_EQ(hdi::core::Plugin::current(), nullptr);
+}
+
+TEST(Lifecycle, TeardownWithoutAPluginDoesNothing) {
+  ASSERT_EQ(thePlugin, nullptr);
+  pluginTeardown(nullptr);
+  EXPECT_EQ(thePlugin, nullptr);
+}
+
+TEST(Lifecycle, AcquiresAndReleasesTheHostSuitesInTableOrder) {
+  TemporaryHome home;
+  // The preference suite is the one whose pointer decides: offer it, so it gets set.
+  static const int preferenceTable = 0;
+  sAIPreference = nullptr;
+  for (int run = 0; run < 2; ++run) {
+    InProcessHost app;
+    app.host.suites.add(kAIPreferenceSuite, kAIPreferenceSuiteVersion, &preferenceTable);
+    ASSERT_TRUE(app.start());
+    app.host.quit();
+    std::vector<std::string> expected;
+    for (const char* suite : kTwelve)
+      expected.push_back(std::string("acquire ") + suite + " refused");
+    // Acquired only while its pointer is empty: the pointer outlives the first run.
+    if (run == 0) expected.push_back("acquire \"AI Preference Suite\" 7 ok");
+    for (const char* suite : kTwelve)
+      expected.push_back(std::string("release ") + suite + " refused");
+    expected.push_back(run == 0 ? "release \"AI Preference Suite\" 7 ok"
+                                : "release \"AI Preference Suite\" 7 refused");
+    EXPECT_EQ(productSuiteLines(app.host.suites), expected) << "run " << run;
+  }
+  EXPECT_EQ(sAIPreference, reinterpret_cast<const AIPreferenceSuite*>(&preferenceTable));
+  sAIPreference = nullptr;
+}
+
+TEST(Lifecycle, InactivePluginIsSetUpAndTornDownButDoesNothing) {
+  TemporaryHome home;
+  InProcessHost app;
+  app.host.versionMajor = 27;
+  app.host.prefs.set("QvTypecask-29", "launchedThisVersion", int32_t(2));
+  ASSERT_TRUE(app.start());
+  EXPECT_NE(thePlugin, nullptr);
+  EXPECT_FALSE(theGlobals.pluginEnabled);
+  EXPECT_TRUE(productSuiteLines(app.host.suites).empty());
+  EXPECT_TRUE(app.host.menus.describe().empty());
+  EXPECT_TRUE(app.host.desktop.windows().empty());
+  app.host.quit();
+  EXPECT_EQ(thePlugin, nullptr);
+}
+
+}  // namespace
