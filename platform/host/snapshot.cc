@@ -38,6 +38,7 @@ using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
 constexpr double kFontSize = 11;
+constexpr double kMinimumFontSize = 8;
 constexpr double kDisabledAlpha = 0.4;
 
 struct Frame {
@@ -104,13 +105,18 @@ void textLine(cairo_t* cr, const std::string& text, const Frame& f, Align align,
   cairo_save(cr);
   cairo_rectangle(cr, f.x, f.y, f.width, f.height);
   cairo_clip(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+  cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL,
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kFontSize);
-  cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
+  if (extents.x_advance > f.width) {
+    // Our font is wider than the host's; a smaller size keeps the whole text readable.
+    cairo_set_font_size(cr, std::max(kMinimumFontSize, kFontSize * f.width / extents.x_advance));
+    cairo_text_extents(cr, text.c_str(), &extents);
+  }
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
   double x = f.x;
   if (align == Align::Centre) x = f.x + (f.width - extents.x_advance) / 2;
   if (align == Align::Right) x = f.x + f.width - extents.x_advance;
