@@ -10,6 +10,7 @@
 #include "hdi/core/resources.h"
 #include "png_size.h"
 #include "support/png.h"
+#include "support/session.h"
 
 namespace {
 
@@ -84,6 +85,17 @@ TEST(PictureResources, NothingElseIsEmbedded) {
   EXPECT_EQ(embedded, used);
   EXPECT_EQ(hdi::core::findResource("PNGI", 12345), nullptr);
   EXPECT_EQ(hdi::core::findResource("JPEG", 24010), nullptr);
+}
+
+// The host loads the module file, so the pictures must be in it, not only in the test archive.
+TEST(PictureResources, TheModuleCarriesEveryPicture) {
+  const std::string module =
+      testing_support::readFile(std::filesystem::path(TYPECASK_PLUGINS_DIR) / "Typecask.so");
+  ASSERT_FALSE(module.empty());
+  for (const hdi::core::Resource& resource : pluginResources()) {
+    const std::string png(reinterpret_cast<const char*>(resource.bytes), resource.size);
+    EXPECT_NE(module.find(png), std::string::npos) << resource.number;
+  }
 }
 
 TEST(PictureResources, LightAndDarkPicturesDiffer) {
