@@ -219,7 +219,7 @@ TEST(SnapshotSession, RefusesWhatAPersonCouldNotAsk) {
   EXPECT_EQ(fine.exitCode, 0) << fine.errorOutput;
 }
 
-TEST(SnapshotSession, ReportsAFileItCannotWrite) {
+TEST(SnapshotSession, ReportsWhatItCannotWriteOrDraw) {
   InProcessHost app;
   PanelOnDesktop desktop;
   std::string error;
@@ -227,6 +227,13 @@ TEST(SnapshotSession, ReportsAFileItCannotWrite) {
   EXPECT_NE(error.find("cannot write the snapshot /nonexistent-folder/panel.png"),
             std::string::npos)
       << error;
+
+  hdi::core::FloatingDialog huge("Huge", {40000, 100});
+  TemporaryHome home;
+  const auto file = home.path() / "huge.png";
+  EXPECT_FALSE(app.run("snapshot Huge \"" + file.string() + "\"\n", error));
+  EXPECT_NE(error.find("cannot draw the window \"Huge\""), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ inline constexpr double kTitleBarHeight = 25;
 void snapshotSize(const Desktop& desktop, const Desktop::Object& window, double& width,
                   double& height);
 
-// The window drawn as PNG bytes, at `look.scale` pixels per point.
+// The window drawn as PNG bytes, at `look.scale` pixels per point; empty when it is too large
+// to draw.
 std::string snapshotPng(const Desktop& desktop, const Desktop::Object& window,
                         const SnapshotLook& look);
 

@@ -36,7 +36,8 @@ Appearance appearance() {
   Appearance look;
   if (const auto* desktop = host().desktop) {
     look.dark = desktop->darkInterface() != 0;
-    look.scale = desktop->scaleFactor();
+    const double scale = desktop->scaleFactor();
+    look.scale = scale >= 1 && scale <= 4 ? scale : 1.0;
   }
   return look;
 }
