@@ -72,6 +72,31 @@ bool option(Host& host, Script&, const Args& args, std::string& error) {
     }
     return true;
   }
+  if (name == "interface" || name == "scale") {
+    // Plug-ins pick their pictures when they make their widgets.
+    if (host.running()) {
+      error = "option " + name + " must come before start";
+      return false;
+    }
+    if (name == "interface") {
+      if (!needs(args, 2, "option interface light|dark", error)) return false;
+      if (args[1] != "light" && args[1] != "dark") {
+        error = "expected light or dark, not \"" + args[1] + "\"";
+        return false;
+      }
+      host.darkInterface = args[1] == "dark";
+      return true;
+    }
+    if (!needs(args, 2, "option scale 1|1.5|2|3|4", error)) return false;
+    double scale = 0;
+    if (!parseNumber(args[1], scale) ||
+        (scale != 1 && scale != 1.5 && scale != 2 && scale != 3 && scale != 4)) {
+      error = "the scale must be 1, 1.5, 2, 3 or 4, not \"" + args[1] + "\"";
+      return false;
+    }
+    host.scaleFactor = scale;
+    return true;
+  }
   if (name == "trace-suites") {
     return needs(args, 2, "option trace-suites on|off", error) &&
            onOff(args[1], host.traceSuites, error);
@@ -136,10 +161,14 @@ Desktop::Object* widget(Host& host, const Args& args, std::string& error) {
 }
 
 bool show(Host& host, Script&, const Args& args, std::string& error) {
-  if (!needs(args, 1, "show WINDOW|menus", error)) return false;
+  if (!needs(args, 1, "show WINDOW|menus|panels", error)) return false;
   if (args[0] == "menus") {
     host.transcript.raw("menus");
     for (const auto& line : host.menus.describe()) host.transcript.raw(line);
+    return true;
+  }
+  if (args[0] == "panels") {
+    for (const auto& line : host.desktop.describePanels()) host.transcript.raw(line);
     return true;
   }
   Desktop::Object* w = window(host, args[0], error);
@@ -239,13 +268,14 @@ bool menu(Host& host, Script&, const Args& args, std::string& error) {
 void registerCoreCommands(CommandTable& table) {
   table.add("option",
             "option host-version N | today YYYY-MM-DD | plugins DIR | "
-            "host-pref SECTION KEY VALUE | trace-suites on|off | open-urls on|off",
+            "host-pref SECTION KEY VALUE | trace-suites on|off | open-urls on|off | "
+            "interface light|dark | scale 1|1.5|2|3|4",
             option);
   table.add("start", "start", start);
   table.add("quit", "quit", quit);
   table.add("wait", "wait SECONDS", wait);
   table.add("hold", "hold alt|shift|ctrl|none", hold);
-  table.add("show", "show WINDOW|menus", show);
+  table.add("show", "show WINDOW|menus|panels", show);
   table.add("click", "click WINDOW \"WIDGET\"", action("click", "click WINDOW \"WIDGET\""));
   table.add("doubleclick", "doubleclick WINDOW \"WIDGET\"",
             action("doubleclick", "doubleclick WINDOW \"WIDGET\""));

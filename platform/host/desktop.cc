@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "png_size.h"
+
 namespace host {
 namespace {
 
@@ -18,6 +20,17 @@ std::string masked(const std::string& text) {
   for (unsigned char c : text)
     if ((c & 0xC0) != 0x80) out += '*';
   return out;
+}
+
+// "NUMBER WxH" for the picture an object was given, "NUMBER missing" when it has no bytes.
+std::string picture(const Desktop::Object& object) {
+  const double shown = object.number("imageNumber");
+  auto bytes = object.bytes.find("image");
+  int width = 0, height = 0;
+  const bool drawn = bytes != object.bytes.end() && pngSize(bytes->second, width, height);
+  if (shown == 0 && !drawn) return "none";
+  std::string out = shown != 0 ? number(shown) : std::string("default");
+  return out + (drawn ? " " + std::to_string(width) + "x" + std::to_string(height) : " missing");
 }
 
 }  // namespace
@@ -91,6 +104,11 @@ Desktop::Object* Desktop::find(uint64_t id) {
   return it == objects_.end() ? nullptr : &it->second;
 }
 
+const Desktop::Object* Desktop::find(uint64_t id) const {
+  auto it = objects_.find(id);
+  return it == objects_.end() ? nullptr : &it->second;
+}
+
 void Desktop::setText(uint64_t id, const std::string& key, const std::string& value) {
   if (Object* object = find(id)) object->texts[key] = value;
 }
@@ -156,11 +174,46 @@ bool Desktop::act(Object& widget, const std::string& event, std::string& error) 
   return true;
 }
 
+bool Desktop::closePanel(Object& panel, std::string& error) {
+  if (!panel.window || panel.kind != "panel") {
+    error = "\"" + panel.text("title") + "\" is not a panel";
+    return false;
+  }
+  if (panel.number("visible") == 0) {
+    error = "the panel \"" + panel.text("title") + "\" is not shown";
+    return false;
+  }
+  if (!modal_.empty()) {
+    error = "a modal dialog is open";
+    return false;
+  }
+  setNumber(panel.id, "visible", 0);
+  if (sink_) sink_(panel, "closed");
+  return true;
+}
+
+std::string Desktop::shownText(const Object& widget) {
+  const std::string text = widget.text("text");
+  return widget.number("password") != 0 ? masked(text) : text;
+}
+
+std::vector<std::string> Desktop::describePanels() const {
+  std::vector<std::string> lines;
+  for (uint64_t id : order_) {
+    const Object* w = find(id);
+    if (w && w->kind == "panel")
+      lines.push_back("panel \"" + Transcript::escape(w->text("title")) + "\"" +
+                      (w->number("visible") != 0 ? " visible" : " hidden"));
+  }
+  return lines;
+}
+
 std::vector<std::string> Desktop::describe(const Object& window) const {
   std::vector<std::string> lines;
   lines.push_back("window " + window.kind + " \"" + Transcript::escape(window.text("title")) +
                   "\" " + number(window.number("width")) + "x" + number(window.number("height")) +
                   (window.number("visible") != 0 ? " visible" : " hidden"));
+  if (window.kind == "panel") lines.push_back("  icon " + picture(window));
   const std::string flyout = window.text("flyout");
   for (size_t start = 0; start < flyout.size();) {
     const size_t end = flyout.find('\n', start);
@@ -174,9 +227,7 @@ std::vector<std::string> Desktop::describe(const Object& window) const {
     auto it = objects_.find(id);
     if (it == objects_.end()) continue;
     const Object& w = it->second;
-    std::string text = w.text("text");
-    if (w.number("password") != 0) text = masked(text);
-    std::string line = "  " + w.kind + " \"" + Transcript::escape(text) + "\" at " +
+    std::string line = "  " + w.kind + " \"" + Transcript::escape(shownText(w)) + "\" at " +
                        number(w.number("x")) + "," + number(w.number("y")) + " size " +
                        number(w.number("width")) + "x" + number(w.number("height"));
     line += w.number("enabled") != 0 ? " enabled" : " disabled";
@@ -186,6 +237,7 @@ std::vector<std::string> Desktop::describe(const Object& window) const {
     if (!w.text("tooltip").empty())
       line += " tooltip \"" + Transcript::escape(w.text("tooltip")) + "\"";
     lines.push_back(line);
+    if (w.texts.count("images")) lines.push_back("    image " + picture(w));
   }
   return lines;
 }

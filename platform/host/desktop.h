@@ -44,6 +44,7 @@ class Desktop {
   void destroyOwner(int owner);
 
   Object* find(uint64_t id);
+  const Object* find(uint64_t id) const;
   void setText(uint64_t id, const std::string& key, const std::string& value);
   void setNumber(uint64_t id, const std::string& key, double value);
   void setBytes(uint64_t id, const std::string& key, std::string bytes);
@@ -54,9 +55,17 @@ class Desktop {
   Object* findWidget(const Object& window, const std::string& name);
   // Runs a user action on a widget; false (with a reason) when a person could not do it.
   bool act(Object& widget, const std::string& event, std::string& error);
+  // Hides a shown panel through the host's own panel control and tells its owner ("closed");
+  // false (with a reason) when a person could not do it.
+  bool closePanel(Object& panel, std::string& error);
+
+  // A widget's text as the screen shows it (a password field masks it).
+  static std::string shownText(const Object& widget);
 
   // The lines of `show WINDOW`.
   std::vector<std::string> describe(const Object& window) const;
+  // The lines of `show panels`: every panel with whether it is shown.
+  std::vector<std::string> describePanels() const;
 
   std::vector<uint64_t> windows() const;
   // Modal windows, innermost last.

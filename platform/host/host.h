@@ -45,6 +45,8 @@ class Host {
   bool traceSuites = false;             // print every suite acquisition and release
   std::chrono::milliseconds asyncLimit{15000};
   uint32_t modifiers = 0;
+  bool darkInterface = false;  // the interface's brightness, chosen before start
+  double scaleFactor = 1.0;    // 1, 1.5, 2, 3 or 4, chosen before start
 
   // ---- Parts ----
   Transcript transcript;

@@ -216,10 +216,16 @@ void endModal(uint64_t window, int32_t result) {
 void returnFocusToHost() {
   h().desktop.returnFocusToHost();
 }
+int32_t darkInterface() {
+  return h().darkInterface ? 1 : 0;
+}
+double scaleFactor() {
+  return h().scaleFactor;
+}
 
 const PlatformDesktopSuite desktopSuite = {
-    createWindow, createWidget, addWidget, destroy,  setText,  text,
-    setNumber,    number,       setBytes,  runModal, endModal, returnFocusToHost,
+    createWindow, createWidget, addWidget, destroy,  setText,           text,          setNumber,
+    number,       setBytes,     runModal,  endModal, returnFocusToHost, darkInterface, scaleFactor,
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "pictures.h"
+
 namespace hdi::core {
 namespace {
 
@@ -25,6 +27,7 @@ Button::Button(const Rect& frame, const ImageWithRolloverIDs& images) : Widget("
 void Button::setImages(const ImageWithRolloverIDs& images) {
   setString("images", images.text());
   setString("rolloverImages", images.rollover.text());
+  internal::showPicture(handle(), images);
 }
 
 ImageIDs Button::images() const {
@@ -47,6 +50,7 @@ Label::Label(const Point& origin, const std::string& text, double width)
 
 Label::Label(const Rect& frame, const ImageIDs& images) : Widget("label", frame) {
   setString("images", images.text());
+  internal::showPicture(handle(), images);
 }
 
 Checkbox::Checkbox(const Point& origin, const std::string& title, double width, State state)

@@ -5,6 +5,7 @@
 #include "function_callback.h"
 #include "hdi/core/controls.h"
 #include "host_proxy.h"
+#include "pictures.h"
 
 namespace hdi::core {
 
@@ -102,6 +103,7 @@ Panel::Panel(const std::string& title, const Size& size, bool horizontallyResiza
   setNumber("resizableH", horizontallyResizable);
   setNumber("resizableV", verticallyResizable);
   setString("icon", icon.text());
+  internal::showPanelIcon(handle(), icon);
 }
 
 void Panel::setFlyout(const Flyout& flyout) {

@@ -104,8 +104,10 @@ typedef struct PlatformNotifierSuite {
 
 // Window kinds: "floating" (modeless dialog), "modal", "panel".
 // Widget kinds name the control ("button", "label", "textview", "textfield", "checkbox", ...).
-// Windows and widgets carry named properties. Texts: "title", "text", "tooltip", ...;
-// numbers: "x", "y", "width", "height", "enabled", "visible", "checked", "style", ...
+// Windows and widgets carry named properties. Texts: "title", "text", "tooltip", "images"
+// (an image-id set), ...; numbers: "x", "y", "width", "height", "enabled", "visible",
+// "checked", "style", "imageNumber", ...; bytes: "image", the PNG picture the widget shows
+// (a panel: its icon).
 // User actions reach the plug-in as "Desktop"/"Event" with the object's handle and the
 // event's name ("click", "doubleclick", "changed", "changing", "resize", "flyout", "closed").
 typedef struct PlatformDesktopSuite {
@@ -129,6 +131,10 @@ typedef struct PlatformDesktopSuite {
   void (*endModal)(uint64_t window, int32_t result);
   // Gives the keyboard focus back to the host's document window.
   void (*returnFocusToHost)(void);
+  // The look of the host's interface, fixed while plug-ins run: 1 for the dark interface,
+  // 0 for the light one; the scale factor of the screen, 1, 1.5, 2, 3 or 4.
+  int32_t (*darkInterface)(void);
+  double (*scaleFactor)(void);
 } PlatformDesktopSuite;
 
 #ifdef __cplusplus

@@ -18,6 +18,12 @@ struct ImageIDs {
   }
 
   bool operator==(const ImageIDs&) const = default;
+  // The number for that brightness and scale factor (1, 1.5, 2, 3 or 4; any other counts as
+  // 1), possibly 0.
+  int numberAt(bool dark, double scale) const;
+  // The number of the picture the interface shows: the one for that scale, or the 1x one of
+  // the same brightness when that scale has none.
+  int shownNumber(bool dark, double scale) const;
   // "n,n,...": how the set travels to the host.
   std::string text() const;
 
