@@ -85,6 +85,7 @@ void About::onHelpForward() {
 }
 
 void About::onOpenInBrowser() {
+  if (helpView.isEmpty()) return;
   openInBrowserButton.returnFocusToHost();
   hdi::core::HostApp::instance()->openURL(helpView.url());
   helpPanel.hide();

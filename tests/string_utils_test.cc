@@ -32,10 +32,17 @@ TEST(ReplaceAll, ReplacesLeftToRightWithoutRescanningInsertedText) {
 
 TEST(ParseDecimal, ReadsTheLeadingNumberWithCommaOrPoint) {
   const std::pair<const char*, double> cases[] = {
-      {"30", 30},      {"1,5", 1.5},       {" 2.5", 2.5}, {"-7", -7},
-      {"1e3", 1000},   {"1.234,5", 1.234},  // the comma becomes a second point, which ends the
-                                            // number
-      {"12 days", 12}, {"12abc", 12},      {"\t45", 45},  {"0x10", 16},
+      {"30", 30},
+      {"1,5", 1.5},
+      {" 2.5", 2.5},
+      {"-7", -7},
+      {"1e3", 1000},
+      {"1.234,5", 1.234},  // the comma becomes a second point, which ends the
+                           // number
+      {"12 days", 12},
+      {"12abc", 12},
+      {"\t45", 45},
+      {"0x10", 16},
   };
   for (const auto& [text, expected] : cases) {
     double value = -1;
