@@ -1,6 +1,7 @@
 #include "http_transfer.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <mutex>
@@ -59,7 +60,14 @@ HttpTransfer::HttpTransfer(std::string url, std::chrono::milliseconds timeout,
 
 void HttpTransfer::initializeLibrary() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // A cancelled transfer can leave a name lookup running on a thread of libcurl's own, so
+    // libcurl stays loaded when the module that loaded it is unloaded.
+    Dl_info library{};
+    if (dladdr(reinterpret_cast<void*>(&curl_easy_init), &library) && library.dli_fname)
+      dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  });
 }
 
 void HttpTransfer::cancel() {
