@@ -1,5 +1,6 @@
 #include "plugin/plugin.h"
 
+#include "about/about.h"
 #include "base/globals.h"
 #include "plugin/host_suites.h"
 
@@ -28,10 +29,12 @@ Plugin::Plugin(hdi::core::Plugin* corePlugin) : corePlugin(corePlugin) {
   corePlugin->setName("Typecask Plugin");
   qv::resetGlobals();
   theGlobals.initGlobals("Typecask");
+  if (theGlobals.pluginEnabled) theAbout = new qv::About();
 }
 
 void Plugin::onStartup() {
   if (!theGlobals.pluginEnabled) return;
+  theAbout->addAboutMenuItem();
   acquireHostSuites(corePlugin->basicSuite());
   lastPromptPassword.clear();
   archivedHere = false;
@@ -39,15 +42,22 @@ void Plugin::onStartup() {
 
 void Plugin::onPostStartup() {
   if (!theGlobals.pluginEnabled) return;
+  theAbout->buildAboutDialog();
 }
 
 void Plugin::onPreShutdown() {
   if (!theGlobals.pluginEnabled) return;
+  theAbout->aboutDialog.destroy();
+  theAbout->helpPanel.destroy();
   releaseHostSuites(corePlugin->basicSuite());
 }
 
 void Plugin::onShutdown() {
   if (!theGlobals.pluginEnabled) return;
+  theAbout->aboutMenuGroup.destroy();
+  theAbout->aboutMenuItem.destroy();
+  delete theAbout;
+  theAbout = nullptr;
 }
 
 }  // namespace tcask

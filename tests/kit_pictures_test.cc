@@ -15,8 +15,8 @@ namespace {
 
 using hdi::core::ImageIDs;
 using hdi::core::ImageWithRolloverIDs;
-using testing_support::StartedHost;
 using testing_support::Look;
+using testing_support::StartedHost;
 
 const ImageIDs kSwitchOn(24010, 24012, 24011, 24013, 24014, 24015, 24017, 24016, 24018, 24019);
 const ImageIDs kSwitchOff(24000, 24002, 24001, 24003, 24004, 24005, 24007, 24006, 24008, 24009);

@@ -8,19 +8,19 @@
 #include "hdi/core/controls.h"
 #include "hdi/core/dialogs.h"
 #include "hdi/core/resources.h"
-#include "support/started_host.h"
 #include "support/png.h"
+#include "support/started_host.h"
 
 namespace {
 
 using hdi::core::ImageIDs;
 using hdi::core::ImageWithRolloverIDs;
 using testing_support::decodePng;
-using testing_support::StartedHost;
 using testing_support::Look;
 using testing_support::Pixels;
 using testing_support::readFile;
 using testing_support::runSession;
+using testing_support::StartedHost;
 using testing_support::TemporaryHome;
 
 const ImageIDs kSwitchOn(24010, 24012, 24011, 24013, 24014, 24015, 24017, 24016, 24018, 24019);
@@ -58,7 +58,7 @@ int channel(uint32_t rgb, int shift) {
 
 // The product panel's shape, with one disabled and one hidden switch beside the real one.
 struct PanelOnDesktop {
-  hdi::core::Panel panel{"Typecask", {240, 114}, false, false, kPanelIcon};
+  hdi::core::Panel panel{"Test Panel", {240, 114}, false, false, kPanelIcon};
   hdi::core::Button toggle{{{6, 8}, {30, 16}}, ImageWithRolloverIDs(kSwitchOn)};
   hdi::core::Label autoLabel{{38, 10}, "Auto ON", 200};
   hdi::core::Label status{{{94, 6}, {23, 20}}, kStatus};
@@ -91,7 +91,7 @@ TEST(Snapshot, DrawsThePanelWithItsPicturesAtOneX) {
   const std::string file = (std::filesystem::temp_directory_path() /
                             ("typecask-snapshot-" + std::to_string(::getpid()) + ".png"))
                                .string();
-  const Pixels shot = snapshot(app, "Typecask", file);
+  const Pixels shot = snapshot(app, "\"Test Panel\"", file);
   std::filesystem::remove(file);
   ASSERT_FALSE(shot.empty()) << "no PNG written";
   EXPECT_EQ(shot.width, 240);
@@ -125,7 +125,7 @@ TEST(Snapshot, DrawsTheDarkInterfaceAtTwiceTheScale) {
   PanelOnDesktop desktop;
   TemporaryHome home;
   const std::string file = (home.path() / "panel.png").string();
-  const Pixels shot = snapshot(app, "Typecask", file);
+  const Pixels shot = snapshot(app, "\"Test Panel\"", file);
   ASSERT_FALSE(shot.empty());
   EXPECT_EQ(shot.width, 480);
   EXPECT_EQ(shot.height, 2 * (kTitleBar + 114));
@@ -164,24 +164,28 @@ TEST(ClosePanel, HidesAShownPanelAndTellsItsOwner) {
         events.push_back(object.text("title") + " " + event);
       });
   PanelOnDesktop desktop;
-  hdi::core::Panel help("Typecask Help", {600, 800}, true, true, ImageIDs());
+  hdi::core::Panel help("Test Help", {600, 800}, true, true, ImageIDs());
   app.newLines();
   std::string error;
-  ASSERT_TRUE(app.run("show panels\nclose-panel Typecask\nshow panels\n", error)) << error;
+  ASSERT_TRUE(app.run("show panels\nclose-panel \"Test Panel\"\nshow panels\n", error)) << error;
   const std::vector<std::string> expected = {
-      "panel \"Typecask\" visible", "panel \"Typecask Help\" hidden", "panel: Typecask hidden",
-      "panel \"Typecask\" hidden",  "panel \"Typecask Help\" hidden",
+      "panel \"Test Panel\" visible", "panel \"Test Help\" hidden", "panel: Test Panel hidden",
+      "panel \"Test Panel\" hidden",  "panel \"Test Help\" hidden",
   };
-  EXPECT_EQ(app.newLines(), expected);
-  EXPECT_EQ(events, std::vector<std::string>{"Typecask closed"});
+  // The product's own panels are on the desktop too; only the test's matter here.
+  std::vector<std::string> ours;
+  for (const auto& line : app.newLines())
+    if (line.find("Test ") != std::string::npos) ours.push_back(line);
+  EXPECT_EQ(ours, expected);
+  EXPECT_EQ(events, std::vector<std::string>{"Test Panel closed"});
   EXPECT_FALSE(desktop.panel.isVisible());
 
   struct Refusal {
     const char* command;
     const char* reason;
   } refusals[] = {
-      {"close-panel Typecask", "the panel \"Typecask\" is not shown"},
-      {"close-panel \"Typecask Help\"", "the panel \"Typecask Help\" is not shown"},
+      {"close-panel \"Test Panel\"", "the panel \"Test Panel\" is not shown"},
+      {"close-panel \"Test Help\"", "the panel \"Test Help\" is not shown"},
       {"close-panel Nowhere", "no window \"Nowhere\""},
       {"close-panel", "usage: close-panel WINDOW"},
   };
@@ -223,7 +227,7 @@ TEST(SnapshotSession, ReportsWhatItCannotWriteOrDraw) {
   StartedHost app;
   PanelOnDesktop desktop;
   std::string error;
-  EXPECT_FALSE(app.run("snapshot Typecask /nonexistent-folder/panel.png\n", error));
+  EXPECT_FALSE(app.run("snapshot \"Test Panel\" /nonexistent-folder/panel.png\n", error));
   EXPECT_NE(error.find("cannot write the snapshot /nonexistent-folder/panel.png"),
             std::string::npos)
       << error;

@@ -104,6 +104,13 @@ bool option(Host& host, Script&, const Args& args, std::string& error) {
   if (name == "open-urls") {
     return needs(args, 2, "option open-urls on|off", error) && onOff(args[1], host.openUrls, error);
   }
+  if (name == "open-panels") {
+    bool open = false;
+    if (!needs(args, 2, "option open-panels on|off", error) || !onOff(args[1], open, error))
+      return false;
+    host.desktop.setPanelsOpenAtCreation(open);
+    return true;
+  }
   error = "unknown option \"" + name + "\"";
   return false;
 }
@@ -116,6 +123,11 @@ bool quit(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 0, "quit", error)) return false;
   if (!host.running()) {
     error = "the host is not running";
+    return false;
+  }
+  // A person cannot quit past a modal dialog, and a plug-in's code is still running under it.
+  if (!host.desktop.modalStack().empty()) {
+    error = "a modal dialog is open; close it first";
     return false;
   }
   host.quit();
@@ -269,7 +281,7 @@ void registerCoreCommands(CommandTable& table) {
   table.add("option",
             "option host-version N | today YYYY-MM-DD | plugins DIR | "
             "host-pref SECTION KEY VALUE | trace-suites on|off | open-urls on|off | "
-            "interface light|dark | scale 1|1.5|2|3|4",
+            "interface light|dark | scale 1|1.5|2|3|4 | open-panels on|off",
             option);
   table.add("start", "start", start);
   table.add("quit", "quit", quit);

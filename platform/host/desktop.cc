@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "png_size.h"
 
@@ -57,6 +58,7 @@ uint64_t Desktop::createWindow(const std::string& kind, const std::string& title
   window.numbers["height"] = height;
   objects_[window.id] = window;
   order_.push_back(window.id);
+  if (kind == "panel" && panelsOpenAtCreation_) setNumber(window.id, "visible", 1);
   return window.id;
 }
 
@@ -80,6 +82,8 @@ void Desktop::addWidget(uint64_t window, uint64_t widget) {
 void Desktop::destroy(uint64_t id) {
   Object* object = find(id);
   if (!object) return;
+  const Object* focused = find(focused_);
+  if (focused_ == id || (focused && focused->parent == id)) focused_ = 0;
   if (object->window) {
     if (object->number("visible") != 0) reportVisibility(*object, false);
     for (uint64_t child : object->children) objects_.erase(child);
@@ -118,7 +122,7 @@ void Desktop::setNumber(uint64_t id, const std::string& key, double value) {
   if (!object) return;
   const bool wasVisible = object->number("visible") != 0;
   object->numbers[key] = value;
-  if (key == "focused" && value != 0) focusWithHost_ = false;
+  if (key == "focused" && value != 0) focused_ = id;
   if (object->window && key == "visible" && wasVisible != (value != 0))
     reportVisibility(*object, value != 0);
 }
@@ -146,6 +150,12 @@ Desktop::Object* Desktop::findWindow(const std::string& name) {
 }
 
 Desktop::Object* Desktop::findWidget(const Object& window, const std::string& name) {
+  if (name.size() > 1 && name[0] == '#' &&
+      name.find_first_not_of("0123456789", 1) == std::string::npos) {
+    const size_t place = std::strtoul(name.c_str() + 1, nullptr, 10);
+    return place >= 1 && place <= window.children.size() ? find(window.children[place - 1])
+                                                         : nullptr;
+  }
   for (const char* key : {"name", "text", "tooltip"})
     for (uint64_t id : window.children)
       if (Object* widget = find(id); widget && widget->text(key) == name) return widget;
@@ -236,6 +246,9 @@ std::vector<std::string> Desktop::describe(const Object& window) const {
       line += w.number("checked") != 0 ? " checked" : " unchecked";
     if (!w.text("tooltip").empty())
       line += " tooltip \"" + Transcript::escape(w.text("tooltip")) + "\"";
+    if (w.kind == "webview")
+      line += " page " + number(w.number("current")) + " of " + number(w.number("pages")) +
+              " reloads " + number(w.number("reloads"));
     lines.push_back(line);
     if (w.texts.count("images")) lines.push_back("    image " + picture(w));
   }

@@ -34,6 +34,8 @@ class Desktop {
   explicit Desktop(Transcript& transcript) : transcript_(transcript) {}
 
   void setEventSink(EventSink sink) { sink_ = std::move(sink); }
+  // Panels appear shown as soon as they are made (a host that restores its workspace).
+  void setPanelsOpenAtCreation(bool open) { panelsOpenAtCreation_ = open; }
 
   uint64_t createWindow(const std::string& kind, const std::string& title, double width,
                         double height, int owner);
@@ -50,7 +52,7 @@ class Desktop {
   void setBytes(uint64_t id, const std::string& key, std::string bytes);
 
   // Script lookups: a window by title or kind (the topmost modal window first), a widget in it
-  // by name, caption or tooltip.
+  // by name, caption or tooltip, or by its place "#N" (1 for the first widget added).
   Object* findWindow(const std::string& name);
   Object* findWidget(const Object& window, const std::string& name);
   // Runs a user action on a widget; false (with a reason) when a person could not do it.
@@ -73,8 +75,10 @@ class Desktop {
   bool isModalOpen(uint64_t window) const;
   void endModal(uint64_t window, int32_t result);
   int32_t modalResult(uint64_t window) const;
-  bool focusIsWithHost() const { return focusWithHost_; }
-  void returnFocusToHost() { focusWithHost_ = true; }
+  bool focusIsWithHost() const { return focused_ == 0; }
+  // The widget that has the keyboard focus, or 0 when the host's document window has it.
+  uint64_t focusedWidget() const { return focused_; }
+  void returnFocusToHost() { focused_ = 0; }
 
  private:
   void reportVisibility(const Object& window, bool visible);
@@ -86,7 +90,8 @@ class Desktop {
   std::vector<uint64_t> order_;  // windows in creation order
   std::vector<uint64_t> modal_;
   std::map<uint64_t, int32_t> results_;
-  bool focusWithHost_ = true;
+  uint64_t focused_ = 0;
+  bool panelsOpenAtCreation_ = false;
 };
 
 }  // namespace host

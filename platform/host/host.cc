@@ -205,6 +205,13 @@ SPErr Host::send(int id, const char* caller, const char* selector, uint64_t hand
   return result;
 }
 
+void Host::runAsModule(int id, const std::function<void()>& work) {
+  const int previous = currentModule_;
+  currentModule_ = id;
+  work();
+  currentModule_ = previous;
+}
+
 bool Host::knowsNotifier(const std::string& name) {
   return std::any_of(std::begin(kKnownNotifiers), std::end(kKnownNotifiers),
                      [&](const char* known) { return name == known; });

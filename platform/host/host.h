@@ -70,6 +70,9 @@ class Host {
   const std::vector<Module>& modules() const { return modules_; }
   // The module whose message is being handled (0 outside messages).
   int currentModule() const { return currentModule_; }
+  // Runs `work` as if inside a message to module `id`, so that what it asks of the suites
+  // belongs to that module (in-process tests call the kit this way).
+  void runAsModule(int id, const std::function<void()>& work);
 
   SPErr send(int module, const char* caller, const char* selector, uint64_t handle = 0,
              const std::string& detail = std::string());

@@ -25,6 +25,7 @@ const CommandTable& CommandTable::standard() {
     CommandTable t;
     registerCoreCommands(t);
     registerDesktopCommands(t);
+    registerWindowCommands(t);
     return t;
   }();
   return table;

@@ -38,6 +38,7 @@ class CommandTable {
 // Each area of the host adds its commands (commands_*.cc).
 void registerCoreCommands(CommandTable& table);
 void registerDesktopCommands(CommandTable& table);
+void registerWindowCommands(CommandTable& table);
 
 class Script {
  public:

@@ -53,6 +53,12 @@ Label::Label(const Rect& frame, const ImageIDs& images) : Widget("label", frame)
   internal::showPicture(handle(), images);
 }
 
+Label::Label(const Rect& frame, const ImageWithRolloverIDs& images) : Widget("label", frame) {
+  setString("images", images.text());
+  setString("rolloverImages", images.rollover.text());
+  internal::showPicture(handle(), images);
+}
+
 Checkbox::Checkbox(const Point& origin, const std::string& title, double width, State state)
     : Widget("checkbox", row(origin, width, kCheckboxHeight)) {
   setText(title);
@@ -62,6 +68,7 @@ Checkbox::Checkbox(const Point& origin, const std::string& title, double width, 
 TextField::TextField(const Point& origin, const std::string& text, double width, bool password)
     : Widget("textfield", row(origin, width, kTextFieldHeight)) {
   setNumber("password", password);
+  setJustification(LeftJustify);
   setText(text);
 }
 
@@ -71,39 +78,39 @@ TextView::TextView(const Rect& frame, const std::string& text, bool editable)
   setText(text);
 }
 
-WebView::WebView(const Rect& frame)
-    : Widget("webview", frame), history_(std::make_shared<History>()) {}
+WebView::WebView(const Rect& frame) : Widget("webview", frame) {}
 
-void WebView::show(const History& history) {
-  setText(history.current ? history.pages[history.current - 1] : std::string());
+namespace {
+
+std::string pageKey(int position) {
+  return "page" + std::to_string(position);
+}
+
+}  // namespace
+
+void WebView::showPage(int position) {
+  setNumber("current", position);
+  setText(position ? string(pageKey(position).c_str()) : std::string());
 }
 
 void WebView::setURL(const std::string& url) {
-  if (!history_) return;
-  history_->pages.resize(history_->current);
-  history_->pages.push_back(url);
-  history_->current = history_->pages.size();
-  show(*history_);
-}
-
-std::string WebView::url() const {
-  return text();
+  if (isEmpty()) return;
+  const int position = historyPosition() + 1;
+  setString(pageKey(position).c_str(), url);
+  setNumber("pages", position);
+  showPage(position);
 }
 
 void WebView::reload() {
-  if (history_ && history_->current) setNumber("reloads", number("reloads") + 1);
+  if (historyPosition()) setNumber("reloads", number("reloads") + 1);
 }
 
 void WebView::goBack() {
-  if (!history_ || history_->current <= 1) return;
-  --history_->current;
-  show(*history_);
+  if (historyPosition() > 1) showPage(historyPosition() - 1);
 }
 
 void WebView::goForward() {
-  if (!history_ || history_->current >= history_->pages.size()) return;
-  ++history_->current;
-  show(*history_);
+  if (historyPosition() < historyLength()) showPage(historyPosition() + 1);
 }
 
 }  // namespace hdi::core

@@ -1,6 +1,7 @@
 #include "hdi/core/dispatcher.h"
 
 #include <cstring>
+#include <system_error>
 
 #include "hdi/core/notifier.h"
 #include "hdi/core/timer.h"
@@ -17,6 +18,11 @@ bool is(const char* a, const char* b) {
 }  // namespace
 
 Dispatcher::~Dispatcher() {
+  // Every worker is asked to stop first, so they wind down together, then each is joined.
+  for (auto& [token, worker] : workers_)
+    if (worker.cancel) worker.cancel();
+  for (auto& [token, worker] : workers_)
+    if (worker.thread.joinable()) worker.thread.join();
   const auto& host = internal::host();
   if (host.clock)
     for (const auto& [handle, entry] : timers_) host.clock->cancel(handle);
@@ -85,6 +91,29 @@ void Dispatcher::addAsyncHandler(uint64_t token, std::function<void()> work) {
   async_[token] = std::move(work);
 }
 
+bool Dispatcher::startWork(std::function<void()> work, std::function<void()> cancel,
+                           std::function<void()> done) {
+  const PlatformClockSuite* clock = internal::host().clock;
+  if (!clock || !work) return false;
+  const uint64_t token = clock->beginAsync();
+  if (!token) return false;
+  Worker& worker = workers_[token];
+  worker.cancel = std::move(cancel);
+  worker.done = std::move(done);
+  try {
+    // The suite table stays valid until the module is unloaded, which waits for this thread.
+    worker.thread = std::thread([work = std::move(work), clock, token] {
+      work();
+      clock->completeAsync(token);
+    });
+  } catch (const std::system_error&) {
+    workers_.erase(token);
+    clock->completeAsync(token);
+    return false;
+  }
+  return true;
+}
+
 bool Dispatcher::dispatch(const char* caller, const char* selector, const SPEventMessage& event) {
   // Handlers may change the maps (a callback that destroys its own widget), so each entry is
   // taken out or copied before it runs.
@@ -112,6 +141,13 @@ bool Dispatcher::dispatch(const char* caller, const char* selector, const SPEven
     auto it = widgets_.find({event.handle, event.detail ? event.detail : ""});
     if (it != widgets_.end()) callback = it->second->cloned();
   } else if (is(caller, kCallerMainThread)) {
+    if (auto worker = workers_.find(event.handle); worker != workers_.end()) {
+      Worker finished = std::move(worker->second);
+      workers_.erase(worker);
+      finished.thread.join();
+      if (finished.done) finished.done();
+      return true;
+    }
     auto it = async_.find(event.handle);
     if (it == async_.end()) return false;
     auto work = std::move(it->second);

@@ -3,9 +3,7 @@
 // text field 22 points.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "hdi/core/image_ids.h"
 #include "hdi/core/widget.h"
@@ -43,6 +41,8 @@ class Label : public Widget {
   Label(const Point& origin, const std::string& text, double width);
   // An image label.
   Label(const Rect& frame, const ImageIDs& images);
+  // An image label with a second set shown while the pointer rests on it.
+  Label(const Rect& frame, const ImageWithRolloverIDs& images);
 
   void setBold(bool bold) { setNumber("bold", bold); }
   bool bold() const { return number("bold") != 0; }
@@ -70,7 +70,8 @@ class Checkbox : public Widget {
 
 class TextField : public Widget {
  public:
-  enum Justification { LeftJustify = 0, CenterJustify = 1, RightJustify = 2 };
+  // The framework's codes; a new field is left-justified.
+  enum Justification { LeftJustify = 10, CenterJustify = 20, RightJustify = 30 };
 
   TextField() = default;
   // A single-line field; a password-style one masks the characters it shows.
@@ -85,6 +86,7 @@ class TextField : public Widget {
   // The character most recently typed (UTF-8); empty until a key has been typed.
   std::string lastTypedText() const { return string("lastTyped"); }
   void setJustification(Justification justification) { setNumber("justification", justification); }
+  Justification justification() const { return Justification(int(number("justification"))); }
   bool isPassword() const { return number("password") != 0; }
 };
 
@@ -95,26 +97,30 @@ class TextView : public Widget {
   TextView(const Rect& frame, const std::string& text, bool editable);
 };
 
-// An embedded web view with its own history. The stand-in shows the address only.
+// An embedded web view with its own history of pages. The stand-in shows the address only.
+// The history lives with the desktop object, so every handle on the view shares it.
 class WebView : public Widget {
  public:
   WebView() = default;
   explicit WebView(const Rect& frame);
 
+  // Navigates there: the page follows the current one in the history, and the pages that
+  // were ahead of the current one are dropped.
   void setURL(const std::string& url);
-  std::string url() const;
+  // The address of the page shown; empty for a blank view.
+  std::string url() const { return text(); }
   void reload();
+  // One step back or forward in the history when there is one; otherwise nothing.
   void goBack();
   void goForward();
+
   int reloadCount() const { return int(number("reloads")); }
+  // Pages in the history, and the position of the page shown (1 for the first, 0 when blank).
+  int historyLength() const { return int(number("pages")); }
+  int historyPosition() const { return int(number("current")); }
 
  private:
-  struct History {
-    std::vector<std::string> pages;
-    size_t current = 0;  // index + 1 into pages; 0 for a blank view
-  };
-  void show(const History& history);
-  std::shared_ptr<History> history_;
+  void showPage(int position);
 };
 
 }  // namespace hdi::core

@@ -1,6 +1,8 @@
 // The event dispatcher of a plug-in: it keeps the callbacks of timers, notifiers, menu items,
 // widgets and off-thread work, and routes the host's event messages to them.
-// Main thread only. Destroying it ends every timer and notifier subscription still registered.
+// Main thread only. Destroying it ends every timer and notifier subscription still registered,
+// and cancels and joins every worker thread still running, so that no thread of the module
+// outlives the plug-in.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "hdi/core/callback.h"
@@ -42,6 +45,12 @@ class Dispatcher {
   void removeWidgetHandlers(uint64_t object);
   // Runs `work` when the host hands `token` back on the main thread.
   void addAsyncHandler(uint64_t token, std::function<void()> work);
+  // Runs `work` on a thread of its own. `cancel`, callable from any thread, asks it to end
+  // early. When the work has ended and the host hands it back on the main thread, the thread
+  // is joined and `done` runs there. False when the work could not be started; then none of
+  // the three runs.
+  bool startWork(std::function<void()> work, std::function<void()> cancel,
+                 std::function<void()> done);
 
   // Routes one event message; true when a handler ran.
   bool dispatch(const char* caller, const char* selector, const SPEventMessage& message);
@@ -56,6 +65,12 @@ class Dispatcher {
   std::map<uint64_t, std::unique_ptr<Callback>> menuItems_;
   std::map<std::pair<uint64_t, std::string>, std::unique_ptr<Callback>> widgets_;
   std::map<uint64_t, std::function<void()>> async_;
+  struct Worker {
+    std::thread thread;
+    std::function<void()> cancel;
+    std::function<void()> done;
+  };
+  std::map<uint64_t, Worker> workers_;
 };
 
 }  // namespace hdi::core
