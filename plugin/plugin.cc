@@ -1,6 +1,7 @@
 #include "plugin/plugin.h"
 
 #include "base/globals.h"
+#include "base/prefs.h"
 #include "plugin/host_suites.h"
 
 tcask::Plugin* thePlugin = nullptr;
@@ -28,10 +29,14 @@ Plugin::Plugin(hdi::core::Plugin* corePlugin) : corePlugin(corePlugin) {
   corePlugin->setName("Typecask Plugin");
   qv::resetGlobals();
   theGlobals.initGlobals("Typecask");
+  if (!theGlobals.pluginEnabled) return;
+  // The About box comes first; it is handed thePrefs once that exists.
+  thePrefs = new qv::qvPrefs();
 }
 
 void Plugin::onStartup() {
   if (!theGlobals.pluginEnabled) return;
+  thePrefs->startUp();
   acquireHostSuites(corePlugin->basicSuite());
   lastPromptPassword.clear();
   archivedHere = false;
@@ -39,15 +44,20 @@ void Plugin::onStartup() {
 
 void Plugin::onPostStartup() {
   if (!theGlobals.pluginEnabled) return;
+  thePrefs->postStartUp();
 }
 
 void Plugin::onPreShutdown() {
   if (!theGlobals.pluginEnabled) return;
+  thePrefs->preShutdown();
   releaseHostSuites(corePlugin->basicSuite());
 }
 
 void Plugin::onShutdown() {
   if (!theGlobals.pluginEnabled) return;
+  thePrefs->shutDown();
+  delete thePrefs;
+  thePrefs = nullptr;
 }
 
 }  // namespace tcask
