@@ -45,6 +45,9 @@ class Host {
   bool traceSuites = false;             // print every suite acquisition and release
   std::chrono::milliseconds asyncLimit{15000};
   uint32_t modifiers = 0;
+  // Seconds the host's own start takes between the plug-ins' start-up and its
+  // "AI Application Started Notifier"; the clock runs meanwhile.
+  double startDelay = 0.0;
 
   // ---- Parts ----
   Transcript transcript;
