@@ -1,9 +1,11 @@
 // The kit's preference store against its file format: what a save writes byte for byte, what
 // a load accepts, and that a failed save leaves the file as it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -285,6 +287,33 @@ TEST_F(PreferencesStoreTest, AFailedSaveLeavesTheFileAsItWas) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Blocked", "Preferences"}));
+}
+
+TEST_F(PreferencesStoreTest, AWriteThatFailsHalfwayLeavesTheFileAsItWas) {
+  const std::string original = productFile("7");
+  writeFile(path(), original);
+  hdi::core::Preferences store;
+  ASSERT_TRUE(store.load(path()));
+  hdi::core::StringPref password;
+  store.getOrCreateStringPref("pWord", std::string(4000, 'x'), password);
+
+  // As on a full disk: the file may grow to 100 bytes, and the write after that fails.
+  struct rlimit previous {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  struct rlimit small = previous;
+  small.rlim_cur = 100;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = store.save(path());
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(readFile(path()), original);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home_.path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "the half-written file is gone";
 }
 
 TEST_F(PreferencesStoreTest, LoadingAgainReplacesTheContentAndEverySaveRaisesTheCount) {

@@ -1,8 +1,11 @@
 #include "hdi/core/preferences.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "pref_tree.h"
@@ -16,11 +19,27 @@ using Kind = PrefNode::Kind;
 
 constexpr char kPrefsMember[] = "Prefs";
 
+// The file's bytes; empty when it cannot be read (missing, a folder, no access). Plain
+// system calls: a stream reading a folder throws instead of failing.
 std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return in.bad() ? std::string() : text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char buffer[8192];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        text.clear();
+        break;
+      }
+      text.append(buffer, size_t(n));
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 // The "Prefs" object of a tree, or null when the tree has none.
