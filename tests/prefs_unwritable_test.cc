@@ -103,6 +103,22 @@ TEST(PrefsUnwritableTest, TheHostKeepsRunningAndNothingIsLost) {
        [&](const fs::path& data) { writeFile(data / "Tessery/Typecask 23", "a file"); },
        {},
        true},
+      {"a dangling link stands where the maker's folder belongs",
+       false,
+       [&](const fs::path& data) {
+         fs::create_directories(data);
+         fs::create_symlink("nowhere", data / "Tessery");
+       },
+       {},
+       false},
+      {"a dangling link stands where the product's folder belongs",
+       false,
+       [&](const fs::path& data) {
+         fs::create_directories(data / "Tessery");
+         fs::create_symlink("nowhere", data / "Tessery/Typecask 23");
+       },
+       {kCreating, kVerifying},
+       false},
       {"a folder stands where the file belongs",
        false,
        [&](const fs::path& data) {
