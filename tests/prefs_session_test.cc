@@ -113,8 +113,9 @@ TEST(PrefsSessionTest, TheMakersGroupIsSharedOnlyUnderItsExactName) {
       groupsAdded.push_back(line.substr(std::string("menu: added group ").size()));
     EXPECT_EQ(groupsAdded, c.groupsAdded) << c.name;
     EXPECT_TRUE(result.has("  Preferences > Tessery Plugins > Typecask...")) << c.name;
-    if (c.sibling)
+    if (c.sibling) {
       EXPECT_TRUE(result.has("  Preferences > " + c.siblingGroup + " > Sibling...")) << c.name;
+    }
     // Choosing the entry shows nothing, and nothing of the other plug-in either.
     EXPECT_TRUE(linesStartingWith(result, "alert:").empty()) << c.name << "\n" << result.output;
     EXPECT_TRUE(linesStartingWith(result, "dialog:").empty()) << c.name << "\n" << result.output;
