@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/deferred_messages.h"
 #include "base/product.h"
 #include "hdi/core/callback.h"
 #include "hdi/core/date.h"
