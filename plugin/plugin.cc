@@ -2,6 +2,7 @@
 
 #include "about/about.h"
 #include "base/globals.h"
+#include "base/prefs.h"
 #include "plugin/host_suites.h"
 
 tcask::Plugin* thePlugin = nullptr;
@@ -29,11 +30,15 @@ Plugin::Plugin(hdi::core::Plugin* corePlugin) : corePlugin(corePlugin) {
   corePlugin->setName("Typecask Plugin");
   qv::resetGlobals();
   theGlobals.initGlobals("Typecask");
-  if (theGlobals.pluginEnabled) theAbout = new qv::About();
+  if (!theGlobals.pluginEnabled) return;
+  theAbout = new qv::About();
+  thePrefs = new qv::qvPrefs();
+  theAbout->prefs = thePrefs;
 }
 
 void Plugin::onStartup() {
   if (!theGlobals.pluginEnabled) return;
+  thePrefs->startUp();
   theAbout->addAboutMenuItem();
   acquireHostSuites(corePlugin->basicSuite());
   lastPromptPassword.clear();
@@ -43,12 +48,14 @@ void Plugin::onStartup() {
 void Plugin::onPostStartup() {
   if (!theGlobals.pluginEnabled) return;
   theAbout->buildAboutDialog();
+  thePrefs->postStartUp();
 }
 
 void Plugin::onPreShutdown() {
   if (!theGlobals.pluginEnabled) return;
   theAbout->aboutDialog.destroy();
   theAbout->helpPanel.destroy();
+  thePrefs->preShutdown();
   releaseHostSuites(corePlugin->basicSuite());
 }
 
@@ -56,8 +63,11 @@ void Plugin::onShutdown() {
   if (!theGlobals.pluginEnabled) return;
   theAbout->aboutMenuGroup.destroy();
   theAbout->aboutMenuItem.destroy();
+  thePrefs->shutDown();
   delete theAbout;
   theAbout = nullptr;
+  delete thePrefs;
+  thePrefs = nullptr;
 }
 
 }  // namespace tcask

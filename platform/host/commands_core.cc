@@ -97,6 +97,16 @@ bool option(Host& host, Script&, const Args& args, std::string& error) {
     host.scaleFactor = scale;
     return true;
   }
+  if (name == "start-delay") {
+    if (!needs(args, 2, "option start-delay SECONDS", error)) return false;
+    double seconds = 0;
+    if (!parseNumber(args[1], seconds) || seconds < 0) {
+      error = "\"" + args[1] + "\" is not a number of seconds";
+      return false;
+    }
+    host.startDelay = seconds;
+    return true;
+  }
   if (name == "trace-suites") {
     return needs(args, 2, "option trace-suites on|off", error) &&
            onOff(args[1], host.traceSuites, error);
@@ -280,8 +290,8 @@ bool menu(Host& host, Script&, const Args& args, std::string& error) {
 void registerCoreCommands(CommandTable& table) {
   table.add("option",
             "option host-version N | today YYYY-MM-DD | plugins DIR | "
-            "host-pref SECTION KEY VALUE | trace-suites on|off | open-urls on|off | "
-            "interface light|dark | scale 1|1.5|2|3|4 | open-panels on|off",
+            "host-pref SECTION KEY VALUE | start-delay SECONDS | trace-suites on|off | "
+            "open-urls on|off | interface light|dark | scale 1|1.5|2|3|4 | open-panels on|off",
             option);
   table.add("start", "start", start);
   table.add("quit", "quit", quit);

@@ -158,6 +158,7 @@ bool Host::start(std::string& error) {
     m.entry(kSPInterfaceCaller, kSPInterfaceStartupSelector, &message);
     currentModule_ = 0;
   }
+  if (startDelay > 0) wait(startDelay);
   notify(kAIApplicationStartedNotifier);
   return true;
 }

@@ -47,6 +47,9 @@ class Host {
   uint32_t modifiers = 0;
   bool darkInterface = false;  // the interface's brightness, chosen before start
   double scaleFactor = 1.0;    // 1, 1.5, 2, 3 or 4, chosen before start
+  // Seconds the host's own start takes between the plug-ins' start-up and its
+  // "AI Application Started Notifier"; the clock runs meanwhile.
+  double startDelay = 0.0;
 
   // ---- Parts ----
   Transcript transcript;

@@ -60,6 +60,12 @@ void MenuItem::create(uint64_t group, const std::string& text, const Callback& c
   if (!isEmpty()) plugin->dispatcher()->addMenuHandler(handle(), callback.cloned());
 }
 
+void MenuItem::setCallback(const Callback& callback) {
+  Plugin* plugin = Plugin::current();
+  if (!isEmpty() && plugin && plugin->dispatcher())
+    plugin->dispatcher()->addMenuHandler(handle(), callback.cloned());
+}
+
 void MenuItem::setEnabled(bool enabled) {
   if (!isEmpty() && menus()) menus()->setItemEnabled(handle(), enabled);
 }

@@ -52,6 +52,8 @@ class MenuItem {
   bool isEmpty() const { return handle() == 0; }
   uint64_t handle() const { return id_ ? *id_ : 0; }
   void assign(const MenuItem& other) { id_ = other.id_; }
+  // Replaces the callback that runs when the user chooses the item.
+  void setCallback(const Callback& callback);
   void setEnabled(bool enabled);
   void setCheckMark(bool checked);
   void destroy();

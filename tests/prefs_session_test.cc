@@ -1,0 +1,144 @@
+// The preferences and the maker's menu group in sessions of the real host loading the real
+// module, beside a second plug-in of the maker (MakerSibling) where a case needs one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::runSession;
+using testing_support::SessionResult;
+using testing_support::TemporaryHome;
+
+std::vector<std::string> linesStartingWith(const SessionResult& result, const std::string& start) {
+  std::vector<std::string> found;
+  for (const auto& line : result.lines())
+    if (line.rfind(start, 0) == 0) found.push_back(line);
+  return found;
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+  return text;
+}
+
+std::string firstStartFile(int saveCount) {
+  return crlf({"{", "\t\"Prefs\":", "\t{", "\t\t\"SaveCount\":" + std::to_string(saveCount) + ",",
+               "\t\t\"TypecaskOn\":false,", "\t\t\"__vn\":0,", "\t\t\"__vs\":\"\",",
+               "\t\t\"autoVCheck\":true,", "\t\t\"freeMode\":false,", "\t\t\"pWord\":\"\",",
+               "\t\t\"usePasswd\":false,", "\t\t\"vCheckDue\":\"2025-03-07\",",
+               "\t\t\"vCheckFreq\":30", "\t}", "}"});
+}
+
+TEST(PrefsSessionTest, FirstAndSecondStartOfTheHost) {
+  TemporaryHome home;
+  const std::string script =
+      "option today 2025-03-07\n"
+      "start\n"
+      "wait 29\n"
+      "show menus\n"
+      "wait 1\n"
+      "wait 60\n"
+      "quit\n";
+  const SessionResult first = runSession(script);
+  ASSERT_EQ(first.exitCode, 0) << first.errorOutput;
+  const auto lines = first.lines();
+  const auto marker = std::find(lines.begin(), lines.end(), "menus");
+  const auto dialog = std::find(lines.begin(), lines.end(), "dialog: Typecask");
+  ASSERT_NE(dialog, lines.end()) << first.output;
+  EXPECT_LT(marker, dialog) << "the welcome comes 30 seconds after start, not before";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "dialog: Typecask"), 1);
+  EXPECT_TRUE(linesStartingWith(first, "alert:").empty()) << first.output;
+  const fs::path file = home.path() / ".local/share/Tessery/Typecask 23/Preferences";
+  EXPECT_EQ(readFile(file), firstStartFile(4)) << "two saves at start-up, one at shutdown";
+
+  const SessionResult second = runSession(script);
+  ASSERT_EQ(second.exitCode, 0) << second.errorOutput;
+  EXPECT_FALSE(second.has("dialog: Typecask")) << second.output;
+  EXPECT_EQ(readFile(file), firstStartFile(8));
+}
+
+struct GroupCase {
+  const char* name;
+  bool sibling;              // MakerSibling loads first and makes its group
+  std::string siblingGroup;  // the name it gives its group
+  std::vector<std::string> groupsAdded;
+};
+
+TEST(PrefsSessionTest, TheMakersGroupIsSharedOnlyUnderItsExactName) {
+  const std::vector<GroupCase> cases = {
+      {"no other plug-in of the maker", false, "", {"Preferences > Tessery Plugins"}},
+      {"the group exists", true, "Tessery Plugins", {"Preferences > Tessery Plugins"}},
+      {"a group differing in case",
+       true,
+       "tessery plugins",
+       {"Preferences > tessery plugins", "Preferences > Tessery Plugins"}},
+      {"a group whose name begins with the maker's",
+       true,
+       "Tessery Plugins 2",
+       {"Preferences > Tessery Plugins 2", "Preferences > Tessery Plugins"}},
+      {"a group whose name the maker's begins with",
+       true,
+       "Tessery Plugin",
+       {"Preferences > Tessery Plugin", "Preferences > Tessery Plugins"}},
+  };
+  for (const auto& c : cases) {
+    TemporaryHome home;
+    const fs::path plugins = home.path() / "plugins";
+    fs::create_directories(plugins);
+    fs::create_symlink(fs::path(TYPECASK_PLUGINS_DIR) / "Typecask.so", plugins / "Typecask.so");
+    if (c.sibling)
+      fs::create_symlink(fs::path(TYPECASK_TEST_PLUGINS_DIR) / "MakerSibling.so",
+                         plugins / "MakerSibling.so");
+    std::string script = "option plugins " + plugins.string() + "\n";
+    if (c.sibling)
+      script += "option host-pref MakerSibling groupName \"\\\"" + c.siblingGroup + "\\\"\"\n";
+    script +=
+        "start\n"
+        "menu \"Tessery Plugins\" \"Typecask...\"\n"
+        "show menus\n"
+        "quit\n";
+    const SessionResult result = runSession(script);
+    ASSERT_EQ(result.exitCode, 0) << c.name << "\n" << result.errorOutput;
+    std::vector<std::string> groupsAdded;
+    // Groups of the Preferences menu; the About box has its own group elsewhere.
+    for (const auto& line : linesStartingWith(result, "menu: added group Preferences"))
+      groupsAdded.push_back(line.substr(std::string("menu: added group ").size()));
+    EXPECT_EQ(groupsAdded, c.groupsAdded) << c.name;
+    EXPECT_TRUE(result.has("  Preferences > Tessery Plugins > Typecask...")) << c.name;
+    if (c.sibling) {
+      EXPECT_TRUE(result.has("  Preferences > " + c.siblingGroup + " > Sibling...")) << c.name;
+    }
+    // Choosing the entry shows nothing, and nothing of the other plug-in either.
+    EXPECT_TRUE(linesStartingWith(result, "alert:").empty()) << c.name << "\n" << result.output;
+    EXPECT_TRUE(linesStartingWith(result, "dialog:").empty()) << c.name << "\n" << result.output;
+  }
+}
+
+TEST(PrefsSessionTest, BothPluginsItemsWorkInTheSharedGroup) {
+  TemporaryHome home;
+  const fs::path plugins = home.path() / "plugins";
+  fs::create_directories(plugins);
+  fs::create_symlink(fs::path(TYPECASK_PLUGINS_DIR) / "Typecask.so", plugins / "Typecask.so");
+  fs::create_symlink(fs::path(TYPECASK_TEST_PLUGINS_DIR) / "MakerSibling.so",
+                     plugins / "MakerSibling.so");
+  const SessionResult result = runSession("option plugins " + plugins.string() +
+                                          "\n"
+                                          "start\n"
+                                          "menu \"Tessery Plugins\" \"Sibling...\"\n"
+                                          "menu \"Tessery Plugins\" \"Typecask...\"\n"
+                                          "quit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(linesStartingWith(result, "alert:"),
+            std::vector<std::string>{"alert: MakerSibling chosen"});
+}
+
+}  // namespace
