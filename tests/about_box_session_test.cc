@@ -42,15 +42,6 @@ Lines webViewLines(const SessionResult& result) {
   return found;
 }
 
-Lines linesStartingWith(const SessionResult& result, const std::vector<std::string>& prefixes) {
-  Lines found;
-  for (const auto& line : result.lines())
-    if (std::any_of(prefixes.begin(), prefixes.end(),
-                    [&](const std::string& prefix) { return line.rfind(prefix, 0) == 0; }))
-      found.push_back(line);
-  return found;
-}
-
 long count(const SessionResult& result, const std::string& line) {
   const auto all = result.lines();
   return std::count(all.begin(), all.end(), line);
@@ -182,7 +173,7 @@ TEST_F(AboutBoxSession, AcknowledgementsAlertLeavesTheDialogOpen) {
                                  "click \"About Typecask\" \"OK\"\n"
                                  "quit\n");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  EXPECT_EQ(linesStartingWith(result, {"alert:"}),
+  EXPECT_EQ(result.linesStartingWith({"alert:"}),
             Lines{"alert: This product was built using Hot Door CORE ; (https://hotdoor.example)"});
   EXPECT_EQ(shownBlocks(result, "window modal")[0], kAboutDialog);
 }
@@ -265,7 +256,7 @@ TEST_F(AboutBoxSession, OpenInBrowserHandsOverTheAddressAndHidesThePanel) {
                                      "quit\n",
                                  kSiteSetting);
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  EXPECT_EQ(linesStartingWith(result, {"panel:", "url:", "dialog:"}),
+  EXPECT_EQ(result.linesStartingWith({"panel:", "url:", "dialog:"}),
             (Lines{"dialog: About Typecask", "panel: Typecask Help shown", "url: " + kSupport,
                    "panel: Typecask Help hidden", "dialog: About Typecask",
                    "panel: Typecask Help shown", "panel: Typecask Help hidden"}));

@@ -13,10 +13,13 @@
 #include "base/globals.h"
 #include "base/prefs.h"
 #include "support/linked_host.h"
+#include "support/prefs_files.h"
 #include "support/session.h"
 
 namespace {
 
+using testing_support::crlf;
+using testing_support::firstStartFile;
 using testing_support::linesFrom;
 using testing_support::makeLinkedHost;
 using testing_support::readFile;
@@ -26,20 +29,6 @@ using testing_support::writeFile;
 const std::string kWelcome =
     "Welcome to Typecask! \n\nPlease note that the plugin's About Box has buttons for online "
     "documentation and support.";
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += (text.empty() ? "" : "\r\n") + line;
-  return text;
-}
-
-std::string firstStartFile(int saveCount) {
-  return crlf({"{", "\t\"Prefs\":", "\t{", "\t\t\"SaveCount\":" + std::to_string(saveCount) + ",",
-               "\t\t\"TypecaskOn\":false,", "\t\t\"__vn\":0,", "\t\t\"__vs\":\"\",",
-               "\t\t\"autoVCheck\":true,", "\t\t\"freeMode\":false,", "\t\t\"pWord\":\"\",",
-               "\t\t\"usePasswd\":false,", "\t\t\"vCheckDue\":\"2025-03-07\",",
-               "\t\t\"vCheckFreq\":30", "\t}", "}"});
-}
 
 bool has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();

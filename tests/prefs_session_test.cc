@@ -7,36 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "support/prefs_files.h"
 #include "support/session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::firstStartFile;
 using testing_support::readFile;
 using testing_support::runSession;
 using testing_support::SessionResult;
 using testing_support::TemporaryHome;
-
-std::vector<std::string> linesStartingWith(const SessionResult& result, const std::string& start) {
-  std::vector<std::string> found;
-  for (const auto& line : result.lines())
-    if (line.rfind(start, 0) == 0) found.push_back(line);
-  return found;
-}
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += (text.empty() ? "" : "\r\n") + line;
-  return text;
-}
-
-std::string firstStartFile(int saveCount) {
-  return crlf({"{", "\t\"Prefs\":", "\t{", "\t\t\"SaveCount\":" + std::to_string(saveCount) + ",",
-               "\t\t\"TypecaskOn\":false,", "\t\t\"__vn\":0,", "\t\t\"__vs\":\"\",",
-               "\t\t\"autoVCheck\":true,", "\t\t\"freeMode\":false,", "\t\t\"pWord\":\"\",",
-               "\t\t\"usePasswd\":false,", "\t\t\"vCheckDue\":\"2025-03-07\",",
-               "\t\t\"vCheckFreq\":30", "\t}", "}"});
-}
 
 TEST(PrefsSessionTest, FirstAndSecondStartOfTheHost) {
   TemporaryHome home;
@@ -56,7 +37,7 @@ TEST(PrefsSessionTest, FirstAndSecondStartOfTheHost) {
   ASSERT_NE(dialog, lines.end()) << first.output;
   EXPECT_LT(marker, dialog) << "the welcome comes 30 seconds after start, not before";
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "dialog: Typecask"), 1);
-  EXPECT_TRUE(linesStartingWith(first, "alert:").empty()) << first.output;
+  EXPECT_TRUE(first.linesStartingWith({"alert:"}).empty()) << first.output;
   const fs::path file = home.path() / ".local/share/Tessery/Typecask 23/Preferences";
   EXPECT_EQ(readFile(file), firstStartFile(4)) << "two saves at start-up, one at shutdown";
 
@@ -110,7 +91,7 @@ TEST(PrefsSessionTest, TheMakersGroupIsSharedOnlyUnderItsExactName) {
     ASSERT_EQ(result.exitCode, 0) << c.name << "\n" << result.errorOutput;
     std::vector<std::string> groupsAdded;
     // Groups of the Preferences menu; the About box has its own group elsewhere.
-    for (const auto& line : linesStartingWith(result, "menu: added group Preferences"))
+    for (const auto& line : result.linesStartingWith({"menu: added group Preferences"}))
       groupsAdded.push_back(line.substr(std::string("menu: added group ").size()));
     EXPECT_EQ(groupsAdded, c.groupsAdded) << c.name;
     EXPECT_TRUE(result.has("  Preferences > Tessery Plugins > Typecask...")) << c.name;
@@ -118,8 +99,8 @@ TEST(PrefsSessionTest, TheMakersGroupIsSharedOnlyUnderItsExactName) {
       EXPECT_TRUE(result.has("  Preferences > " + c.siblingGroup + " > Sibling...")) << c.name;
     }
     // Choosing the entry shows nothing, and nothing of the other plug-in either.
-    EXPECT_TRUE(linesStartingWith(result, "alert:").empty()) << c.name << "\n" << result.output;
-    EXPECT_TRUE(linesStartingWith(result, "dialog:").empty()) << c.name << "\n" << result.output;
+    EXPECT_TRUE(result.linesStartingWith({"alert:"}).empty()) << c.name << "\n" << result.output;
+    EXPECT_TRUE(result.linesStartingWith({"dialog:"}).empty()) << c.name << "\n" << result.output;
   }
 }
 
@@ -137,7 +118,7 @@ TEST(PrefsSessionTest, BothPluginsItemsWorkInTheSharedGroup) {
                                           "menu \"Tessery Plugins\" \"Typecask...\"\n"
                                           "quit\n");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  EXPECT_EQ(linesStartingWith(result, "alert:"),
+  EXPECT_EQ(result.linesStartingWith({"alert:"}),
             std::vector<std::string>{"alert: MakerSibling chosen"});
 }
 

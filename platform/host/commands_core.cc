@@ -1,31 +1,11 @@
 // The host's core commands: options, start and quit, the clock, and the desktop's user actions.
 #include <cstdlib>
 
+#include "command_args.h"
 #include "script.h"
 
 namespace host {
 namespace {
-
-bool needs(const Args& args, size_t count, const char* usage, std::string& error) {
-  if (args.size() == count) return true;
-  error = std::string("usage: ") + usage;
-  return false;
-}
-
-bool parseNumber(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == 0;
-}
-
-bool onOff(const std::string& text, bool& value, std::string& error) {
-  if (text != "on" && text != "off") {
-    error = "expected on or off, not \"" + text + "\"";
-    return false;
-  }
-  value = text == "on";
-  return true;
-}
 
 bool option(Host& host, Script&, const Args& args, std::string& error) {
   if (args.empty()) {
@@ -168,20 +148,6 @@ bool hold(Host& host, Script&, const Args& args, std::string& error) {
   return false;
 }
 
-Desktop::Object* window(Host& host, const std::string& name, std::string& error) {
-  Desktop::Object* w = host.desktop.findWindow(name);
-  if (!w) error = "no window \"" + name + "\"";
-  return w;
-}
-
-Desktop::Object* widget(Host& host, const Args& args, std::string& error) {
-  Desktop::Object* w = window(host, args[0], error);
-  if (!w) return nullptr;
-  Desktop::Object* found = host.desktop.findWidget(*w, args[1]);
-  if (!found) error = "no widget \"" + args[1] + "\" in \"" + args[0] + "\"";
-  return found;
-}
-
 bool show(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 1, "show WINDOW|menus|panels", error)) return false;
   if (args[0] == "menus") {
@@ -193,7 +159,7 @@ bool show(Host& host, Script&, const Args& args, std::string& error) {
     for (const auto& line : host.desktop.describePanels()) host.transcript.raw(line);
     return true;
   }
-  Desktop::Object* w = window(host, args[0], error);
+  Desktop::Object* w = findWindow(host, args[0], error);
   if (!w) return false;
   for (const auto& line : host.desktop.describe(*w)) host.transcript.raw(line);
   return true;
@@ -202,14 +168,14 @@ bool show(Host& host, Script&, const Args& args, std::string& error) {
 decltype(Command::run) action(const char* event, const char* usage) {
   return [event, usage](Host& host, Script&, const Args& args, std::string& error) {
     if (!needs(args, 2, usage, error)) return false;
-    Desktop::Object* w = widget(host, args, error);
+    Desktop::Object* w = findWidget(host, args, error);
     return w && host.desktop.act(*w, event, error);
   };
 }
 
 bool check(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 2, "check WINDOW \"WIDGET\"", error)) return false;
-  Desktop::Object* w = widget(host, args, error);
+  Desktop::Object* w = findWidget(host, args, error);
   if (!w) return false;
   const double before = w->number("checked");
   w->numbers["checked"] = before != 0 ? 0 : 1;
@@ -220,7 +186,7 @@ bool check(Host& host, Script&, const Args& args, std::string& error) {
 
 bool type(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 3, "type WINDOW \"WIDGET\" \"TEXT\"", error)) return false;
-  Desktop::Object* w = widget(host, args, error);
+  Desktop::Object* w = findWidget(host, args, error);
   if (!w) return false;
   const std::string before = w->text("text");
   w->texts["text"] = args[2];
@@ -231,7 +197,7 @@ bool type(Host& host, Script&, const Args& args, std::string& error) {
 
 bool key(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 3, "key WINDOW \"WIDGET\" \"C\" (\\b for Backspace)", error)) return false;
-  Desktop::Object* w = widget(host, args, error);
+  Desktop::Object* w = findWidget(host, args, error);
   if (!w) return false;
   std::string& text = w->texts["text"];
   const std::string before = text;
@@ -253,7 +219,7 @@ bool key(Host& host, Script&, const Args& args, std::string& error) {
 
 bool flyout(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 2, "flyout WINDOW ID", error)) return false;
-  Desktop::Object* w = window(host, args[0], error);
+  Desktop::Object* w = findWindow(host, args[0], error);
   if (!w) return false;
   if (w->text("flyout").find(args[1] + "\t") == std::string::npos) {
     error = "no flyout entry \"" + args[1] + "\" in \"" + args[0] + "\"";

@@ -1,32 +1,21 @@
 // The host's desktop commands: pictures of windows, and the host's own panel controls.
+#include "command_args.h"
 #include "script.h"
 #include "snapshot.h"
 
 namespace host {
 namespace {
 
-bool needs(const Args& args, size_t count, const char* usage, std::string& error) {
-  if (args.size() == count) return true;
-  error = std::string("usage: ") + usage;
-  return false;
-}
-
-Desktop::Object* window(Host& host, const std::string& name, std::string& error) {
-  Desktop::Object* w = host.desktop.findWindow(name);
-  if (!w) error = "no window \"" + name + "\"";
-  return w;
-}
-
 bool snapshot(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 2, "snapshot WINDOW FILE.png", error)) return false;
-  const Desktop::Object* w = window(host, args[0], error);
+  const Desktop::Object* w = findWindow(host, args[0], error);
   return w && writeSnapshot(host.desktop, *w, SnapshotLook{host.darkInterface, host.scaleFactor},
                             args[1], error);
 }
 
 bool closePanel(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 1, "close-panel WINDOW", error)) return false;
-  Desktop::Object* w = window(host, args[0], error);
+  Desktop::Object* w = findWindow(host, args[0], error);
   return w && host.desktop.closePanel(*w, error);
 }
 

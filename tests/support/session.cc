@@ -51,6 +51,18 @@ bool SessionResult::has(const std::string& line) const {
   return std::find(all.begin(), all.end(), line) != all.end();
 }
 
+std::vector<std::string> SessionResult::linesStartingWith(
+    const std::vector<std::string>& prefixes) const {
+  std::vector<std::string> found;
+  for (const auto& line : lines())
+    for (const auto& prefix : prefixes)
+      if (line.rfind(prefix, 0) == 0) {
+        found.push_back(line);
+        break;
+      }
+  return found;
+}
+
 std::string readFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

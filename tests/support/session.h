@@ -28,6 +28,8 @@ struct SessionResult {
   std::string errorOutput;  // standard error
   std::vector<std::string> lines() const;
   bool has(const std::string& line) const;
+  // The lines that begin with one of the prefixes, in order.
+  std::vector<std::string> linesStartingWith(const std::vector<std::string>& prefixes) const;
 };
 
 // Runs `typecask-host` on the script text, with HOME as the process has it now. `extra`
