@@ -72,6 +72,9 @@ bool option(Host& host, Script&, const Args& args, std::string& error) {
     }
     return true;
   }
+  if (name == "fonts") {
+    return needs(args, 2, "option fonts FILE", error) && host.fonts.loadCatalogue(args[1], error);
+  }
   if (name == "trace-suites") {
     return needs(args, 2, "option trace-suites on|off", error) &&
            onOff(args[1], host.traceSuites, error);
@@ -239,7 +242,7 @@ bool menu(Host& host, Script&, const Args& args, std::string& error) {
 void registerCoreCommands(CommandTable& table) {
   table.add("option",
             "option host-version N | today YYYY-MM-DD | plugins DIR | "
-            "host-pref SECTION KEY VALUE | trace-suites on|off | open-urls on|off",
+            "host-pref SECTION KEY VALUE | fonts FILE | trace-suites on|off | open-urls on|off",
             option);
   table.add("start", "start", start);
   table.add("quit", "quit", quit);

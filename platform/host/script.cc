@@ -24,6 +24,7 @@ const CommandTable& CommandTable::standard() {
   static const CommandTable table = [] {
     CommandTable t;
     registerCoreCommands(t);
+    registerDocumentCommands(t);
     return t;
   }();
   return table;

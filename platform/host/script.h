@@ -37,6 +37,7 @@ class CommandTable {
 
 // Each area of the host adds its commands (commands_*.cc).
 void registerCoreCommands(CommandTable& table);
+void registerDocumentCommands(CommandTable& table);
 
 class Script {
  public:
