@@ -32,7 +32,9 @@ EntryPtr entryFromJson(const nlohmann::json& json, std::string& error) {
     error = "a value must be an object with one of boolean, string, binary, unicode, array";
     return nullptr;
   }
-  const auto& [kind, value] = *json.items().begin();
+  const auto only = json.begin();
+  const std::string& kind = only.key();
+  const nlohmann::json& value = only.value();
   if (kind == "boolean" && value.is_boolean()) return Entry::makeBoolean(value.get<bool>());
   if (kind == "string" && value.is_string()) return Entry::makeCString(value.get<std::string>());
   if (kind == "unicode" && value.is_string())
