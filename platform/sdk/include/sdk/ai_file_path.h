@@ -22,7 +22,10 @@ class FilePath {
   FilePath(const FilePath& other) : FilePath() { check(suite().assign(ref_, other.ref_)); }
   FilePath(FilePath&& other) noexcept : ref_(std::exchange(other.ref_, nullptr)) {}
   FilePath& operator=(const FilePath& other) {
-    if (this != &other) check(suite().assign(ref_, other.ref_));
+    if (this == &other) return *this;
+    // A moved-from object takes a value again.
+    if (!ref_) check(suite().create(&ref_));
+    check(suite().assign(ref_, other.ref_));
     return *this;
   }
   FilePath& operator=(FilePath&& other) noexcept {

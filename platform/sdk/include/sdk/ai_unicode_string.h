@@ -26,7 +26,10 @@ class UnicodeString {
   }
   UnicodeString(UnicodeString&& other) noexcept : ref_(std::exchange(other.ref_, nullptr)) {}
   UnicodeString& operator=(const UnicodeString& other) {
-    if (this != &other) check(suite().assign(ref_, other.ref_));
+    if (this == &other) return *this;
+    // A moved-from object takes a value again.
+    if (!ref_) check(suite().create("", 0, &ref_));
+    check(suite().assign(ref_, other.ref_));
     return *this;
   }
   UnicodeString& operator=(UnicodeString&& other) noexcept {
