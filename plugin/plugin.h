@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "hdi/core/controls.h"
 #include "hdi/core/menu.h"
 #include "hdi/core/notifier.h"
 #include "hdi/core/plugin.h"
+#include "sdk/ai_types.h"
 
 namespace tcask {
 
@@ -21,6 +23,15 @@ class Plugin {
   void onPreShutdown();
   void onShutdown();
 
+  // The font archive in the current document's dictionary (archive/).
+  void updateArchive();
+  AIErr buildArchive(AIArrayRef archiveRecord);
+  void readArchiveSettings();
+  void onDeleteButton();
+
+  // Sets the panel's widgets from the settings and the current document.
+  void refreshStatus();
+
   hdi::core::Plugin* corePlugin;
   hdi::core::Notifier beforeSaveNotifier;
   hdi::core::Notifier beforeSaveAsNotifier;
@@ -28,8 +39,11 @@ class Plugin {
   hdi::core::Notifier documentClosedNotifier;
   hdi::core::MenuItem panelMenuItem;
   hdi::core::MenuItem extractMenuItem;
+  hdi::core::TextField passwordField;
   std::string lastPromptPassword;
   bool archivedHere = false;
+  // The tooltip of the panel's archive-status icon: the archived fonts, or that none were added.
+  std::string archiveTooltip;
 };
 
 }  // namespace tcask

@@ -57,13 +57,19 @@ TEST(Lifecycle, AcquiresAndReleasesTheHostSuitesInTableOrder) {
     app.host.suites.add(kAIPreferenceSuite, kAIPreferenceSuiteVersion, &preferenceTable);
     ASSERT_TRUE(app.start());
     app.host.quit();
+    // The host offers the suites the product calls and lacks the four it never calls.
+    const auto offered = [](const char* suite) {
+      for (const char* lacking : {"Matching Art", "Text Frame", "MdMemory", "AIATE Paint"})
+        if (std::string(suite).find(lacking) != std::string::npos) return false;
+      return true;
+    };
     std::vector<std::string> expected;
     for (const char* suite : kTwelve)
-      expected.push_back(std::string("acquire ") + suite + " refused");
+      expected.push_back(std::string("acquire ") + suite + (offered(suite) ? " ok" : " refused"));
     // Acquired only while its pointer is empty: the pointer outlives the first run.
     if (run == 0) expected.push_back("acquire \"AI Preference Suite\" 7 ok");
     for (const char* suite : kTwelve)
-      expected.push_back(std::string("release ") + suite + " refused");
+      expected.push_back(std::string("release ") + suite + (offered(suite) ? " ok" : " refused"));
     expected.push_back(run == 0 ? "release \"AI Preference Suite\" 7 ok"
                                 : "release \"AI Preference Suite\" 7 refused");
     EXPECT_EQ(productSuiteLines(app.host.suites), expected) << "run " << run;

@@ -87,6 +87,9 @@ bool option(Host& host, Script&, const Args& args, std::string& error) {
     host.startDelay = seconds;
     return true;
   }
+  if (name == "fonts") {
+    return needs(args, 2, "option fonts FILE", error) && host.fonts.loadCatalogue(args[1], error);
+  }
   if (name == "trace-suites") {
     return needs(args, 2, "option trace-suites on|off", error) &&
            onOff(args[1], host.traceSuites, error);
@@ -256,7 +259,7 @@ bool menu(Host& host, Script&, const Args& args, std::string& error) {
 void registerCoreCommands(CommandTable& table) {
   table.add("option",
             "option host-version N | today YYYY-MM-DD | plugins DIR | "
-            "host-pref SECTION KEY VALUE | start-delay SECONDS | trace-suites on|off | "
+            "host-pref SECTION KEY VALUE | fonts FILE | start-delay SECONDS | trace-suites on|off | "
             "open-urls on|off | interface light|dark | scale 1|1.5|2|3|4 | open-panels on|off",
             option);
   table.add("start", "start", start);

@@ -68,6 +68,7 @@ Host::Host() : previous_(theCurrentHost) {
     send(object.owner, kCallerDesktop, kSelectorDesktopEvent, object.id, event);
   });
   registerPlatformSuites(suites);
+  registerDocumentSuites(suites);
 }
 
 Host::~Host() {

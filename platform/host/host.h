@@ -12,6 +12,9 @@
 
 #include "clock.h"
 #include "desktop.h"
+#include "documents.h"
+#include "fonts.h"
+#include "host_dialogs.h"
 #include "host_prefs.h"
 #include "menus.h"
 #include "sdk/sp_basic.h"
@@ -59,6 +62,9 @@ class Host {
   SuiteRegistry suites;
   Desktop desktop{transcript};
   Menus menus{transcript};
+  Documents documents;
+  Fonts fonts;
+  HostDialogs dialogs;
 
   // ---- Plug-ins ----
   bool loadModule(const std::filesystem::path& file, std::string& error);
@@ -127,5 +133,8 @@ class Host {
 
 // Registers the platform suites (platform_suites.cc).
 void registerPlatformSuites(SuiteRegistry& registry);
+// Registers the suites of documents, text, fonts, strings, paths and the host's alerts
+// (document_suites.cc).
+void registerDocumentSuites(SuiteRegistry& registry);
 
 }  // namespace host

@@ -26,6 +26,7 @@ const CommandTable& CommandTable::standard() {
     registerCoreCommands(t);
     registerDesktopCommands(t);
     registerWindowCommands(t);
+    registerDocumentCommands(t);
     return t;
   }();
   return table;

@@ -39,6 +39,7 @@ class CommandTable {
 void registerCoreCommands(CommandTable& table);
 void registerDesktopCommands(CommandTable& table);
 void registerWindowCommands(CommandTable& table);
+void registerDocumentCommands(CommandTable& table);
 
 class Script {
  public:

@@ -42,10 +42,14 @@ void acquireHostSuites(SPBasicSuite* basic) {
   acquire(basic, kPlatformMenuSuite, kPlatformMenuSuiteVersion, proxy.menu);
   acquire(basic, kPlatformNotifierSuite, kPlatformNotifierSuiteVersion, proxy.notifier);
   acquire(basic, kPlatformDesktopSuite, kPlatformDesktopSuiteVersion, proxy.desktop);
+  acquire(basic, kPlatformDocumentSuite, kPlatformDocumentSuiteVersion, proxy.document);
+  acquire(basic, kATETextSuite, kATETextSuiteVersion, proxy.text);
 }
 
 void releaseHostSuites(SPBasicSuite* basic) {
   if (!basic) return;
+  release(basic, kATETextSuite, kATETextSuiteVersion, proxy.text);
+  release(basic, kPlatformDocumentSuite, kPlatformDocumentSuiteVersion, proxy.document);
   release(basic, kPlatformDesktopSuite, kPlatformDesktopSuiteVersion, proxy.desktop);
   release(basic, kPlatformNotifierSuite, kPlatformNotifierSuiteVersion, proxy.notifier);
   release(basic, kPlatformMenuSuite, kPlatformMenuSuiteVersion, proxy.menu);

@@ -2,6 +2,8 @@
 // lacks, or whose table has a hole, stays null and the kit operations on it do nothing.
 #pragma once
 
+#include "sdk/ate_text_suite.h"
+#include "sdk/platform_document_suite.h"
 #include "sdk/platform_suites.h"
 
 namespace hdi::core::internal {
@@ -12,6 +14,8 @@ struct HostProxy {
   const PlatformMenuSuite* menu = nullptr;
   const PlatformNotifierSuite* notifier = nullptr;
   const PlatformDesktopSuite* desktop = nullptr;
+  const PlatformDocumentSuite* document = nullptr;
+  const ATETextSuite* text = nullptr;
 };
 
 // The proxy of the running plug-in; all members null outside start-up..shut-down.

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "hdi/core/file_ops.h"
 #include "pref_tree.h"
-#include "replace_file.h"
 
 namespace hdi::core {
 namespace {
@@ -126,7 +126,8 @@ bool Preferences::save(const std::string& path) {
     if (count.kind == Kind::Integer) ++count.integer;
     if (count.kind == Kind::Real) count.real += 1;
   }
-  return internal::replaceFile(path, internal::formatPrefText(*root_));
+  const std::string text = internal::formatPrefText(*root_);
+  return writeFile(path, text.data(), text.size());
 }
 
 bool Preferences::getOrCreateBoolPref(const std::string& key, bool defaultValue, BoolPref& pref) {

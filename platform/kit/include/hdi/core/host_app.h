@@ -7,6 +7,7 @@
 
 namespace hdi::core {
 
+class CurrentDocument;
 class MenuGroup;
 
 class HostApp {
@@ -20,8 +21,13 @@ class HostApp {
   int bitness() const;
   uint32_t modifierKeys() const;
   void openURL(const std::string& url) const;
-  // A host folder by code with a trailing separator; empty for an unknown code.
+  // A host folder by code with a trailing separator; empty for an unknown code. 1060 is the
+  // host's per-user temporary folder.
   std::string folderPath(int code) const;
+
+  // The number of open documents, and the one the user works on (empty when none is open).
+  int documentCount() const;
+  CurrentDocument currentDocument() const;
 
   // The host's menu groups at this moment; a group handle is the caller's, null past the end.
   int hostMenuGroupCount() const;

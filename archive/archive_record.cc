@@ -1,0 +1,95 @@
+#include "archive/archive_record.h"
+
+#include "sdk/ai_array_suite.h"
+#include "sdk/ai_dictionary_suite.h"
+#include "sdk/ai_document_suite.h"
+#include "sdk/ai_entry_suite.h"
+#include "sdk/ai_unicode_string.h"
+
+namespace tcask {
+
+EntryReference::~EntryReference() {
+  if (entry_ && sAIEntry) sAIEntry->release(entry_);
+}
+
+bool recordSuitesPresent() {
+  return sAIDocument && sAIDictionary && sAIArray && sAIEntry;
+}
+
+RecordAccess::RecordAccess() {
+  if (!recordSuitesPresent()) return;
+  sAIDocument->getDictionary(&dictionary_);
+  if (!dictionary_) return;
+  key_ = sAIDictionary->key(kArchiveKey);
+  keyKnown_ = sAIDictionary->isKnown(dictionary_, key_) != 0;
+  if (keyKnown_) sAIDictionary->getArrayEntry(dictionary_, key_, &array_);
+}
+
+RecordAccess::~RecordAccess() {
+  if (array_) sAIArray->release(array_);
+  if (dictionary_) sAIDictionary->release(dictionary_);
+}
+
+int32_t RecordAccess::count() const {
+  return array_ ? sAIArray->count(array_) : 0;
+}
+
+bool RecordAccess::prepareForWriting() {
+  if (!dictionary_) return false;
+  if (array_) {
+    deleteAllEntries();
+    return true;
+  }
+  // No record yet, or a value of another kind under the key: a new array takes its place.
+  if (sAIArray->create(&array_) != kAINoError || !array_) return false;
+  sAIDictionary->setArrayEntry(dictionary_, key_, array_);
+  keyKnown_ = true;
+  return true;
+}
+
+void RecordAccess::deleteAllEntries() {
+  for (int32_t index = count() - 1; index >= 0; --index) sAIArray->deleteEntry(array_, index);
+}
+
+bool RecordAccess::readBoolean(int32_t index, bool& value) const {
+  EntryReference entry;
+  AIBoolean flag = 0;
+  if (!array_ || sAIArray->getEntry(array_, index, entry.receive()) != kAINoError ||
+      sAIEntry->toBoolean(entry.get(), &flag) != kAINoError)
+    return false;
+  value = flag != 0;
+  return true;
+}
+
+bool RecordAccess::readCString(int32_t index, std::string& value) const {
+  EntryReference entry;
+  const char* text = nullptr;
+  if (!array_ || sAIArray->getEntry(array_, index, entry.receive()) != kAINoError ||
+      sAIEntry->toCString(entry.get(), &text) != kAINoError || !text)
+    return false;
+  value = text;
+  return true;
+}
+
+bool RecordAccess::readUnicodeString(int32_t index, std::string& utf8) const {
+  EntryReference entry;
+  if (!sAIUnicodeString || !array_ ||
+      sAIArray->getEntry(array_, index, entry.receive()) != kAINoError)
+    return false;
+  ai::UnicodeString text;
+  if (sAIEntry->toUnicodeString(entry.get(), text.ref()) != kAINoError) return false;
+  utf8 = text.asUTF8();
+  return true;
+}
+
+AIErr appendEntry(AIArrayRef record, AIEntryRef entry) {
+  EntryReference made(entry);
+  return sAIArray->appendEntry(record, made.get());
+}
+
+bool hasArchive() {
+  const RecordAccess record;
+  return record.count() > 2;
+}
+
+}  // namespace tcask

@@ -1,0 +1,32 @@
+#include "archive/archive_record.h"
+#include "base/globals.h"
+#include "hdi/core/widget.h"
+#include "plugin/plugin.h"
+#include "sdk/ai_unicode_string.h"
+#include "sdk/ai_user_suite.h"
+
+namespace tcask {
+namespace {
+
+constexpr char kConfirmDelete[] = "Remove all copies of the font files used in this document?";
+constexpr char kNotFound[] = "A Brindle41 Typecask Archive was not found in this Document.";
+
+}  // namespace
+
+void Plugin::onDeleteButton() {
+  hdi::core::Widget::returnFocusToHost();
+  if (!theGlobals.freeModeOn && recordSuitesPresent() && sAIUser && sAIUnicodeString) {
+    const ai::UnicodeString question{std::string(kConfirmDelete)};
+    if (sAIUser->okCancelAlert(question.ref(), true, nullptr)) {
+      RecordAccess record;
+      if (!record.keyKnown() || record.count() == 0)
+        sAIUser->warningAlert(ai::UnicodeString(std::string(kNotFound)).ref(), nullptr);
+      else
+        record.deleteAllEntries();
+    }
+  }
+  theGlobals.autoArchive = false;
+  refreshStatus();
+}
+
+}  // namespace tcask

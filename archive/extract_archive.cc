@@ -1,0 +1,91 @@
+#include "archive/extract_archive.h"
+
+#include <memory>
+#include <new>
+
+#include "archive/archive_record.h"
+#include "archive/password.h"
+#include "base/globals.h"
+#include "hdi/core/file_ops.h"
+#include "hdi/core/host_app.h"
+#include "sdk/ai_array_suite.h"
+#include "sdk/ai_document_suite.h"
+#include "sdk/ai_entry_suite.h"
+#include "sdk/ai_file_path.h"
+
+namespace tcask {
+namespace {
+
+constexpr char kNotFound[] = "A Brindle41 Typecask Archive was not found in this Document.";
+constexpr char kWrongPassword[] = "The password is incorrect.";
+constexpr char kUnableToAccess[] =
+    "Typecask was unable to access document dictionary font data.\n\nFonts were not extracted.";
+constexpr char kUnableToWrite[] =
+    "Typecask was unable to write the file to extract the fonts.\n\nFonts were not extracted.";
+constexpr char kSaved[] =
+    "Typecask has saved the fonts for this document in the document's folder in a file named: ";
+constexpr char kZipSuffix[] = "_fonts.zip";
+
+// The bytes of entry 2; false when the host does not hand them over whole.
+bool readZip(AIArrayRef record, std::unique_ptr<char[]>& bytes, size_t& size) {
+  EntryReference entry;
+  if (sAIArray->getEntry(record, archiveZip, entry.receive()) != kAINoError) return false;
+  size = 0;
+  if (sAIEntry->toBinary(entry.get(), nullptr, &size) != kAINoError) return false;
+  bytes.reset(new (std::nothrow) char[size ? size : 1]);
+  if (!bytes) return false;
+  size_t read = size;
+  return sAIEntry->toBinary(entry.get(), bytes.get(), &read) == kAINoError && read == size;
+}
+
+}  // namespace
+
+void extractArchive() {
+  if (!recordSuitesPresent() || !sAIFilePath || !sAIUnicodeString) return;
+  const RecordAccess record;
+  const int32_t count = record.count();
+  if (!record.keyKnown() || count < 1) {
+    hdi::core::alert(kNotFound);
+    return;
+  }
+
+  bool required = theGlobals.passwordRequired;
+  if (record.readBoolean(archivePasswordFlag, required)) theGlobals.passwordRequired = required;
+  if (required) {
+    std::string stored;
+    record.readCString(archivePassword, stored);
+    // The record keeps at most 63 bytes of a password; the typed one is cut alike.
+    if (!stored.empty() && stored != storedPassword(theGlobals.password)) {
+      hdi::core::alert(kWrongPassword);
+      return;
+    }
+  }
+
+  ai::FilePath document;
+  sAIDocument->getFilePath(document.ref());
+  ai::FilePath target = document.parent();
+  ai::UnicodeString name = document.fileNameWithoutExtension();
+  name.append(ai::UnicodeString(kZipSuffix));
+  target.addComponent(name);
+  const std::string path = target.fullPath(false).asUTF8();
+
+  if (count < 3) {
+    hdi::core::alert(kUnableToAccess);
+    return;
+  }
+  std::unique_ptr<char[]> zip;
+  size_t size = 0;
+  if (!readZip(record.array(), zip, size)) {
+    hdi::core::alert(kUnableToAccess);
+    return;
+  }
+  // The new file is written beside the old one and renamed over it, so a failed extraction
+  // leaves the file that was there.
+  if (!hdi::core::writeFile(path, zip.get(), size)) {
+    hdi::core::alert(kUnableToWrite);
+    return;
+  }
+  hdi::core::alert(kSaved + name.asUTF8());
+}
+
+}  // namespace tcask

@@ -1,0 +1,37 @@
+// Gathering a document's font files into the workspace, run by run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hdi/core/text_range.h"
+#include "sdk/ai_unicode_string.h"
+
+namespace tcask {
+
+class FontGathering {
+ public:
+  // `workspace` ends with a separator.
+  explicit FontGathering(std::string workspace) : workspace_(std::move(workspace)) {}
+
+  // Copies the files of the run's font into the workspace and notes the font; a font the host
+  // marks as not activated is noted for the report.
+  void gatherRun(const hdi::core::TextRange& run);
+
+  // Paths of the copies in the workspace, one per copy made (repeats included).
+  std::vector<std::string>& copiedFiles() { return copiedFiles_; }
+  // The font's name for each copy made.
+  std::vector<ai::UnicodeString>& archivedNames() { return archivedNames_; }
+  // The names of fonts not activated, each followed by a line break, each once.
+  const ai::UnicodeString& notCopied() const { return notCopied_; }
+  bool anyNotCopied() const { return anyNotCopied_; }
+
+ private:
+  std::string workspace_;
+  std::vector<std::string> copiedFiles_;
+  std::vector<ai::UnicodeString> archivedNames_;
+  ai::UnicodeString notCopied_;
+  bool anyNotCopied_ = false;
+};
+
+}  // namespace tcask

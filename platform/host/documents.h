@@ -1,0 +1,66 @@
+// The host's open documents. A document is a JSON file holding its text frames (each a list of
+// runs: text and a font name) and its dictionary:
+//
+//   {"textFrames": [{"runs": [{"text": "Poster", "font": "DejaVuSans-Bold"}]}],
+//    "dictionary": {"KEY": {"boolean": true}}}
+//
+// Both parts are optional when read. One document is current while any is open.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary.h"
+
+namespace host {
+
+struct TextRun {
+  std::string text;
+  std::string font;  // as the document names it (the font's PostScript name)
+};
+
+struct TextFrame {
+  std::vector<TextRun> runs;
+};
+
+struct Document {
+  uint64_t id = 0;             // unique in the session, never 0
+  std::filesystem::path file;  // where it was read from and is saved to
+  std::vector<TextFrame> frames;
+  std::shared_ptr<Dictionary> dictionary = std::make_shared<Dictionary>();
+  bool modified = false;
+};
+
+// Reads a document file; false with a reason when it cannot be read or is not a document.
+bool readDocument(const std::filesystem::path& file, Document& document, std::string& error);
+// Writes a document file (to a temporary file beside it, then renamed into place).
+bool writeDocument(const Document& document, const std::filesystem::path& file, std::string& error);
+
+class Documents {
+ public:
+  int count() const { return int(open_.size()); }
+  // Null when no document is open.
+  Document* current();
+  // 0-based position of the current document, -1 when none.
+  int currentIndex() const { return current_; }
+  Document* find(uint64_t id);
+  Document* at(int index);
+  // The document open from that file, or null.
+  Document* findFile(const std::filesystem::path& file);
+
+  // Adds a document (giving it its id) and makes it current.
+  Document& add(Document document);
+  void makeCurrent(int index);
+  // Closes the current document; the one after it (or else the last) becomes current.
+  void closeCurrent();
+
+ private:
+  std::vector<std::unique_ptr<Document>> open_;
+  int current_ = -1;
+  uint64_t nextId_ = 1;
+};
+
+}  // namespace host

@@ -1,0 +1,164 @@
+#include "support/document_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "fonts.h"
+#include "hdi/core/plugin.h"
+#include "plugin/plugin.h"
+#include "script.h"
+#include "support/session.h"
+
+namespace testing_support {
+
+const std::filesystem::path& processHome() {
+  static TemporaryHome home;
+  return home.path();
+}
+
+std::filesystem::path freshFolder(const std::string& name) {
+  static int counter = 0;
+  const auto folder = processHome() / "work" / (std::to_string(++counter) + "-" + name);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+DocumentHost::DocumentHost() {
+  // The HOME is shared by the program's tests: each host starts from the default settings,
+  // not from the preferences an earlier test's host saved.
+  std::error_code ignored;
+  std::filesystem::remove_all(processHome() / ".local/share/Tessery", ignored);
+  host_.transcript.setEcho(false);
+  host_.addLinkedModule("Typecask", PluginMain);
+  std::string error;
+  if (!host_.start(error)) ADD_FAILURE() << "the host did not start: " << error;
+}
+
+DocumentHost::~DocumentHost() {
+  if (host_.running()) host_.quit();
+}
+
+tcask::Plugin& DocumentHost::plugin() {
+  return *thePlugin;
+}
+
+bool DocumentHost::run(const std::string& script, std::string* error) {
+  std::istringstream in(script);
+  host::Script session(host_, in, "test", false);
+  const bool ran = session.run();
+  if (error)
+    *error = session.error();
+  else if (!ran)
+    ADD_FAILURE() << session.error();
+  return ran;
+}
+
+std::vector<std::string> DocumentHost::linesSinceMark() const {
+  const auto& lines = host_.transcript.lines();
+  return std::vector<std::string>(lines.begin() + long(std::min(mark_, lines.size())), lines.end());
+}
+
+bool DocumentHost::sawSinceMark(const std::string& line) const {
+  const auto lines = linesSinceMark();
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+const host::Array* DocumentHost::record() {
+  host::Document* document = host_.documents.current();
+  if (!document) return nullptr;
+  const auto& entries = document->dictionary->entries;
+  const auto it = entries.find("b41x_Typecask");
+  if (it == entries.end() || it->second->kind != host::Entry::Kind::Array) return nullptr;
+  return it->second->array.get();
+}
+
+void writeDocument(const std::filesystem::path& file, const std::vector<Frame>& frames,
+                   const std::string& dictionaryJson) {
+  nlohmann::json json;
+  json["textFrames"] = nlohmann::json::array();
+  for (const auto& frame : frames) {
+    auto runs = nlohmann::json::array();
+    for (const auto& [font, text] : frame) runs.push_back({{"text", text}, {"font", font}});
+    json["textFrames"].push_back({{"runs", runs}});
+  }
+  json["dictionary"] = nlohmann::json::parse(dictionaryJson);
+  writeFile(file, json.dump());
+}
+
+void writeCatalogue(const std::filesystem::path& file, const std::vector<CatalogueFont>& fonts) {
+  auto list = nlohmann::json::array();
+  for (const auto& font : fonts)
+    list.push_back({{"name", font.name},
+                    {"fullName", font.fullName.empty() ? font.name : font.fullName},
+                    {"files", font.files},
+                    {"activated", font.activated}});
+  writeFile(file, nlohmann::json{{"fonts", list}}.dump());
+}
+
+std::string installedFontFile(const std::string& postscriptName) {
+  host::Font font;
+  if (!host::findInstalledFont(postscriptName, font) || font.files.empty()) return {};
+  return font.files.front();
+}
+
+std::vector<std::string> describeRecord(const host::Array& record) {
+  std::vector<std::string> out;
+  for (const auto& entry : record.entries) {
+    switch (entry->kind) {
+      case host::Entry::Kind::Boolean:
+        out.push_back(std::string("boolean:") + (entry->boolean ? "true" : "false"));
+        break;
+      case host::Entry::Kind::CString:
+        out.push_back("string:" + entry->text);
+        break;
+      case host::Entry::Kind::Binary:
+        out.push_back("binary:" + std::to_string(entry->bytes->size()));
+        break;
+      case host::Entry::Kind::UnicodeString:
+        out.push_back("unicode:" + entry->text);
+        break;
+      case host::Entry::Kind::Array:
+        out.push_back("array:" + std::to_string(entry->array->entries.size()));
+        break;
+    }
+  }
+  return out;
+}
+
+std::string zipOfRecord(const host::Array& record) {
+  if (record.entries.size() < 3 || record.entries[2]->kind != host::Entry::Kind::Binary) return {};
+  return *record.entries[2]->bytes;
+}
+
+std::string commandOutput(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  const int result = ::pclose(pipe);
+  if (status) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return output;
+}
+
+std::string scriptQuoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace testing_support
