@@ -262,6 +262,22 @@ TEST_F(PreferencesStoreTest, TextsComeBackAsTheyWereWritten) {
   EXPECT_NE(readFile(path()).find("\"pWord\":\"pass\\\"word\"\r\n"), std::string::npos);
 }
 
+TEST_F(PreferencesStoreTest, ATextEndingInABackslashBeforeAKeyThatLooksLikeStructure) {
+  // Found by fuzzing: after "C:\" the next member's key "]" looked like the end of a list.
+  hdi::core::Preferences store;
+  hdi::core::StringPref folder, bracket;
+  store.getOrCreateStringPref("A", "C:\\", folder);
+  store.getOrCreateStringPref("]", "x", bracket);
+  ASSERT_TRUE(store.save(path()));
+  hdi::core::Preferences reloaded;
+  ASSERT_TRUE(reloaded.load(path()));
+  hdi::core::StringPref readFolder, readBracket;
+  reloaded.getOrCreateStringPref("A", "lost", readFolder);
+  reloaded.getOrCreateStringPref("]", "lost", readBracket);
+  EXPECT_EQ(readFolder.stringValue(), "C:\\");
+  EXPECT_EQ(readBracket.stringValue(), "x");
+}
+
 TEST_F(PreferencesStoreTest, AFailedSaveLeavesTheFileAsItWas) {
   const std::string original = productFile("7");
   writeFile(path(), original);

@@ -257,11 +257,12 @@ bool menu(Host& host, Script&, const Args& args, std::string& error) {
 }  // namespace
 
 void registerCoreCommands(CommandTable& table) {
-  table.add("option",
-            "option host-version N | today YYYY-MM-DD | plugins DIR | "
-            "host-pref SECTION KEY VALUE | fonts FILE | start-delay SECONDS | trace-suites on|off | "
-            "open-urls on|off | interface light|dark | scale 1|1.5|2|3|4 | open-panels on|off",
-            option);
+  table.add(
+      "option",
+      "option host-version N | today YYYY-MM-DD | plugins DIR | "
+      "host-pref SECTION KEY VALUE | fonts FILE | start-delay SECONDS | trace-suites on|off | "
+      "open-urls on|off | interface light|dark | scale 1|1.5|2|3|4 | open-panels on|off",
+      option);
   table.add("start", "start", start);
   table.add("quit", "quit", quit);
   table.add("wait", "wait SECONDS", wait);

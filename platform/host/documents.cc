@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace host {
@@ -35,36 +36,22 @@ bool readFrames(const nlohmann::json& json, std::vector<TextFrame>& frames, std:
 
 }  // namespace
 
-bool readDocument(const std::filesystem::path& file, Document& document, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read the document " + file.string();
-    return false;
-  }
-  const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+bool parseDocument(const std::string& text, Document& document, std::string& error) {
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
-    error = file.string() + " is not a document (JSON object)";
+    error = "this is not a document (JSON object)";
     return false;
   }
   Document read;
-  read.file = file;
-  std::string problem;
   if (auto frames = json.find("textFrames"); frames != json.end())
-    if (!readFrames(*frames, read.frames, problem)) {
-      error = file.string() + ": " + problem;
-      return false;
-    }
+    if (!readFrames(*frames, read.frames, error)) return false;
   if (auto dictionary = json.find("dictionary"); dictionary != json.end())
-    if (!dictionaryFromJson(*dictionary, *read.dictionary, problem)) {
-      error = file.string() + ": " + problem;
-      return false;
-    }
+    if (!dictionaryFromJson(*dictionary, *read.dictionary, error)) return false;
   document = std::move(read);
   return true;
 }
 
-bool writeDocument(const Document& document, const std::filesystem::path& file,
-                   std::string& error) {
+std::string documentText(const Document& document) {
   nlohmann::json json;
   json["textFrames"] = nlohmann::json::array();
   for (const auto& frame : document.frames) {
@@ -73,12 +60,32 @@ bool writeDocument(const Document& document, const std::filesystem::path& file,
     json["textFrames"].push_back({{"runs", runs}});
   }
   json["dictionary"] = dictionaryToJson(*document.dictionary);
+  return json.dump(1) + "\n";
+}
 
+bool readDocument(const std::filesystem::path& file, Document& document, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    error = "cannot read the document " + file.string();
+    return false;
+  }
+  std::string problem;
+  if (!parseDocument(text, document, problem)) {
+    error = file.string() + ": " + problem;
+    return false;
+  }
+  document.file = file;
+  return true;
+}
+
+bool writeDocument(const Document& document, const std::filesystem::path& file,
+                   std::string& error) {
   const auto temporary = file.parent_path() /
                          ("." + file.filename().string() + ".saving-" + std::to_string(::getpid()));
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << json.dump(1) << '\n';
+    out << documentText(document);
     out.close();
     if (!out) {
       std::error_code ignored;

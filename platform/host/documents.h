@@ -35,6 +35,10 @@ struct Document {
 };
 
 // Reads a document file; false with a reason when it cannot be read or is not a document.
+// The document of a file's text, and the text of a document (its file is not part of either).
+bool parseDocument(const std::string& text, Document& document, std::string& error);
+std::string documentText(const Document& document);
+
 bool readDocument(const std::filesystem::path& file, Document& document, std::string& error);
 // Writes a document file (to a temporary file beside it, then renamed into place).
 bool writeDocument(const Document& document, const std::filesystem::path& file, std::string& error);

@@ -131,8 +131,9 @@ class Reader {
     const size_t start = ++p_;
     size_t end = start;
     while (end < s_.size() && !(s_[end] == '"' && s_[end - 1] != '\\')) ++end;
-    if (rescue_ && (end == s_.size() || !structureFollows(end + 1))) {
-      // The last rescue point before `end` that lies inside this text.
+    if (rescue_) {
+      // The last rescue point before `end` that lies inside this text. What follows the plain
+      // end is no guide: a key such as "]" after it looks like structure too.
       auto it = std::lower_bound(rescuePoints_.begin(), rescuePoints_.end(), end);
       if (it != rescuePoints_.begin() && *std::prev(it) >= start) end = *std::prev(it);
     }
