@@ -2,6 +2,9 @@
 // automatically once per run 90 seconds after start-up when a check is due, or when the user
 // asks in the About box; the answer is reported in the update dialog, a message or an alert.
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "base/base_prefs.h"
 #include "base/deferred_messages.h"
