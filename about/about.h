@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/product.h"
 #include "hdi/core/controls.h"
 #include "hdi/core/dialogs.h"
 #include "hdi/core/menu.h"
@@ -13,9 +14,6 @@
 namespace qv {
 
 class qvPrefs;
-
-// The product's word in the About box's texts.
-inline constexpr char kProductWord[] = "Typecask";
 
 class About {
  public:
@@ -40,6 +38,8 @@ class About {
   void onDocumentation();
   void onSupport();
   void onAcknowledgements();
+  // Closes the dialog and starts a manual update check; its outcome is reported later.
+  void onCheckForUpdates();
   // Help panel handlers.
   void onHelpPanelResize();
   void onHelpBack();

@@ -2,6 +2,7 @@
 // help panel, the acknowledgements and the update check.
 #include "about/about.h"
 #include "about/help_pages.h"
+#include "base/prefs.h"
 #include "base/product_version.h"
 #include "base/string_utils.h"
 #include "hdi/core/host_app.h"
@@ -52,6 +53,7 @@ void About::buildAboutDialog() {
   aboutDialog.addWidget(copyrightLabel);
 
   Button checkButton(Point{20, 196}, "Check for updates", 155);
+  checkButton.setClickCallback(Handler(this, &About::onCheckForUpdates));
   checkButton.setStyle(Button::NormalStyle);
   aboutDialog.addWidget(checkButton);
 
@@ -102,6 +104,11 @@ void About::onSupport() {
   aboutDialog.close();
   helpView.setURL(supportPage());
   helpPanel.show();
+}
+
+void About::onCheckForUpdates() {
+  aboutDialog.close();
+  if (prefs) prefs->checkForUpdate(true);
 }
 
 void About::onAcknowledgements() {

@@ -13,10 +13,10 @@
 namespace qv {
 namespace {
 
-constexpr char kDateFormat[] = "Y-m-d";
 constexpr char kMakerFolder[] = "Tessery";
 constexpr char kPrefsFile[] = "Preferences";
 constexpr double kMessageFlushDelay = 30;  // seconds after start-up
+constexpr double kStartupCheckDelay = 90;  // seconds after start-up
 
 std::string separated(const std::string& name) {
   return hdi::core::kPathSeparator + name;
@@ -45,10 +45,13 @@ void qvBasePrefs::setDefaults() {
   checkFrequencyDays = 30;
   nextCheckDate = todayText();
   checkDue = isDue(nextCheckDate);
+  manualCheck = false;
   autoCheckAttempted = false;
 }
 
 void qvBasePrefs::startUp() {
+  hdi::core::scheduleCallback(kStartupCheckDelay, hdi::core::__Callback<qvBasePrefs>(
+                                                      this, &qvBasePrefs::onStartupCheckTimer));
   hdi::core::scheduleCallback(kMessageFlushDelay, hdi::core::__Callback<qvBasePrefs>(
                                                       this, &qvBasePrefs::flushDeferredMessages));
   firstRun = false;
@@ -79,10 +82,15 @@ void qvBasePrefs::startUp() {
 
 void qvBasePrefs::postStartUp() {
   buildMessageDialog();
+  buildUpdateDialog();
 }
 
 void qvBasePrefs::preShutdown() {
   savePrefs();
+  updateDialog.destroy();
+  daysField = hdi::core::TextField();
+  updateMessageLabel = hdi::core::Label();
+  autoCheckBox = hdi::core::Checkbox();
   messageDialog.destroy();
   messageView = hdi::core::TextView();
 }

@@ -1,0 +1,173 @@
+// The update dialog as a person meets it after a manual check: the days field, the switch of
+// the automatic check, and what reaches the preferences file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/maker_site.h"
+
+namespace {
+
+using testing_support::daysFieldTexts;
+using testing_support::kManualCheck;
+using testing_support::kVersionTarget;
+using testing_support::linesStartingWith;
+using testing_support::MakerSite;
+using Lines = std::vector<std::string>;
+using Reply = testing_support::LocalHttpServer::Reply;
+
+const std::string kRecommendation =
+    "alert: Update checks to this version of Typecask are recommended at least every 30 days.";
+const std::string kAreYouSure =
+    "alert: Are you sure you want to disable this? Update checks to this version of Typecask are "
+    "recommended at least every 30 days.";
+const std::string kDialogHeader = "window modal \"Update Typecask\" 320x200 visible";
+
+std::string start(const std::string& today) {
+  return "option today " + today + "\nstart\nwait 30\n";
+}
+
+TEST(UpdateDialogSession, TheDialogAsBuilt) {
+  MakerSite site;
+  site.server.route(kVersionTarget, Reply::answer(200, "26"));
+  const auto result = site.run(start("2025-03-07") + kManualCheck +
+                               "show \"Update Typecask\"\n"
+                               "click \"Update Typecask\" \"Not Now\"\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const Lines lines = result.lines();
+  const auto header = std::find(lines.begin(), lines.end(), kDialogHeader);
+  ASSERT_NE(header, lines.end()) << result.output;
+  EXPECT_EQ(Lines(header + 1, std::min(header + 7, lines.end())),
+            (Lines{
+                "  label \"Typecask update available: 26\" at 20,20 size 270x96 enabled visible",
+                "  checkbox \"Check for updates every\" at 20,132 size 165x18 enabled visible "
+                "checked",
+                "  textfield \"30\" at 184,130 size 40x22 enabled visible",
+                "  label \"days\" at 228,132 size 36x16 enabled visible",
+                "  button \"Not Now\" at 20,164 size 135x22 enabled visible",
+                "  button \"Get Update\" at 165,164 size 135x22 enabled visible",
+            }));
+}
+
+TEST(UpdateDialogSession, TheDaysFieldSetsThePeriodAndTheNextCheck) {
+  const struct {
+    const char* typed;
+    const char* today;
+    bool recommendation;  // the message that more than 30 days is too long
+    int period;           // stored
+    const char* due;      // stored
+  } cases[] = {
+      {"45", "2025-03-07", true, 45, "2025-04-21"},
+      {"7", "2025-03-07", false, 7, "2025-03-14"},
+      {"", "2025-03-07", false, 30, "2025-04-06"},
+      {"500", "2025-03-07", true, 180, "2025-09-03"},
+      {"0", "2025-03-07", false, 1, "2025-03-08"},
+      {"-5", "2025-03-07", false, 1, "2025-03-08"},
+      {"12,9", "2025-03-07", false, 12, "2025-03-19"},
+      {"30.5", "2025-03-07", true, 30, "2025-04-06"},
+      {"1e12", "2025-03-07", true, 180, "2025-09-03"},
+      {"weekly", "2025-03-07", false, 30, "2025-04-06"},
+      {"nan", "2025-03-07", false, 30, "2025-04-06"},
+      {"30", "2025-12-20", false, 30, "2026-01-19"},
+      {"1", "2024-02-28", false, 1, "2024-02-29"},
+  };
+  for (const char* button : {"Not Now", "Get Update"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(button) + " with \"" + c.typed + "\" on " + c.today);
+      MakerSite site;
+      site.server.route(kVersionTarget, Reply::answer(200, "26"));
+      const auto result =
+          site.run(start(c.today) + kManualCheck + "type \"Update Typecask\" \"#3\" \"" + c.typed +
+                   "\"\nclick \"Update Typecask\" \"" + button + "\"\nwait 1\nquit\n");
+      ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+      EXPECT_EQ(linesStartingWith(result, {"alert:"}),
+                c.recommendation ? Lines{kRecommendation} : Lines{});
+      const auto prefs = site.storedPrefs();
+      EXPECT_EQ(prefs["vCheckFreq"], c.period);
+      EXPECT_EQ(prefs["vCheckDue"], c.due);
+      EXPECT_EQ(prefs["autoVCheck"], true);
+    }
+  }
+}
+
+// Empties the days field, then types `digits` into it key by key.
+std::string typeDigits(const std::string& digits) {
+  std::string script = "type \"Update Typecask\" \"#3\" \"\"\n";
+  for (char digit : digits) script += std::string("key \"Update Typecask\" \"#3\" ") + digit + "\n";
+  return script;
+}
+
+TEST(UpdateDialogSession, TheFieldKeepsWhatWasTypedUntilItIsShownAgain) {
+  MakerSite site;
+  site.server.route(kVersionTarget, Reply::answer(200, "26"));
+  const std::string showAgain = std::string(kManualCheck) + "show \"Update Typecask\"\n";
+  const auto result =
+      site.run(start("2025-03-07") + kManualCheck + typeDigits("500") +
+               "click \"Update Typecask\" \"Not Now\"\n" + showAgain + typeDigits("7") +
+               "click \"Update Typecask\" \"Get Update\"\n" + showAgain +
+               // Text set without keys (as a paste) is used, but not kept for the next showing.
+               "type \"Update Typecask\" \"#3\" \"12\"\nclick \"Update Typecask\" \"Not Now\"\n" +
+               showAgain + "click \"Update Typecask\" \"Not Now\"\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  // 500 was stored as 180; the field shows what was typed.
+  EXPECT_EQ(daysFieldTexts(result), (Lines{"500", "7", "7"}));
+  EXPECT_EQ(site.storedPrefs()["vCheckFreq"], 7);
+}
+
+TEST(UpdateDialogSession, OnlyDigitsCanBeTyped) {
+  MakerSite site;
+  site.server.route(kVersionTarget, Reply::answer(200, "26"));
+  // Script words: a blank needs its quotes, and an unquoted \b is Backspace.
+  std::string keys;
+  for (const char* key : {"a", ".", ",", "-", "\" \"", "\\b", "\u00E9"})
+    keys += std::string("key \"Update Typecask\" \"#3\" ") + key + "\n";
+  const auto result =
+      site.run(start("2025-03-07") + kManualCheck + keys + "show \"Update Typecask\"\n" +
+               "key \"Update Typecask\" \"#3\" \"5\"\n" + "show \"Update Typecask\"\n" +
+               // Backspace is refused too, so its erasure is undone.
+               "key \"Update Typecask\" \"#3\" \\b\n" + "show \"Update Typecask\"\n" +
+               "click \"Update Typecask\" \"Not Now\"\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(daysFieldTexts(result), (Lines{"30", "305", "305"}));
+  EXPECT_EQ(site.storedPrefs()["vCheckFreq"], 180);
+}
+
+TEST(UpdateDialogSession, TheSwitchDisablesTheFieldAndAsksOnlyWhenTurnedOff) {
+  MakerSite site;
+  site.server.route(kVersionTarget, Reply::answer(200, "26"));
+  const std::string toggle = "check \"Update Typecask\" \"Check for updates every\"\n";
+  const std::string show = "show \"Update Typecask\"\n";
+  const auto result = site.run(start("2025-03-07") + kManualCheck + toggle + show + toggle + show +
+                               toggle + "click \"Update Typecask\" \"Get Update\"\nwait 1\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(linesStartingWith(result, {"alert:", "  checkbox", "  textfield"}),
+            (Lines{
+                kAreYouSure,
+                "  checkbox \"Check for updates every\" at 20,132 size 165x18 enabled visible "
+                "unchecked",
+                "  textfield \"30\" at 184,130 size 40x22 disabled visible",
+                "  checkbox \"Check for updates every\" at 20,132 size 165x18 enabled visible "
+                "checked",
+                "  textfield \"30\" at 184,130 size 40x22 enabled visible",
+                kAreYouSure,
+            }));
+  EXPECT_EQ(site.storedPrefs()["autoVCheck"], false);
+
+  // The next showing finds the switch off and the field disabled.
+  site.server.route(kVersionTarget, Reply::answer(200, "25.1"));
+  const auto next = site.run(start("2025-03-07") + kManualCheck + show +
+                             "click \"Update Typecask\" \"Not Now\"\nquit\n");
+  ASSERT_EQ(next.exitCode, 0) << next.errorOutput;
+  EXPECT_EQ(linesStartingWith(next, {"  label \"Your", "  checkbox", "  textfield"}),
+            (Lines{
+                "  label \"Your Typecask plugin is up to date.\" at 20,20 size 270x96 enabled "
+                "visible",
+                "  checkbox \"Check for updates every\" at 20,132 size 165x18 enabled visible "
+                "unchecked",
+                "  textfield \"30\" at 184,130 size 40x22 disabled visible",
+            }));
+}
+
+}  // namespace
