@@ -75,9 +75,8 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-double timeZip(const std::vector<std::string>& files, const std::filesystem::path& zip) {
-  std::filesystem::remove(zip);
-  std::vector<std::string> words = {"zip", "-6", "-j", "-q", zip.string()};
+// The time of one run of a program, found on the PATH, with the files after its arguments.
+double timeCommand(std::vector<std::string> words, const std::vector<std::string>& files) {
   words.insert(words.end(), files.begin(), files.end());
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
@@ -85,11 +84,24 @@ double timeZip(const std::vector<std::string>& files, const std::filesystem::pat
   const auto start = Clock::now();
   pid_t child = 0;
   int status = -1;
-  if (::posix_spawnp(&child, "zip", nullptr, nullptr, argv.data(), environ) == 0)
+  if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
     ::waitpid(child, &status, 0);
   const double elapsed = seconds(Clock::now() - start);
-  if (status != 0) std::fprintf(stderr, "zip failed\n");
+  if (status != 0) std::fprintf(stderr, "%s failed\n", argv[0]);
   return elapsed;
+}
+
+double timeZip(const std::vector<std::string>& files, const std::filesystem::path& zip) {
+  std::filesystem::remove(zip);
+  return timeCommand({"zip", "-6", "-j", "-q", zip.string()}, files);
+}
+
+// Copying the files is the floor: the update copies them too before it compresses them.
+double timeCopy(const std::vector<std::string>& files, const std::filesystem::path& folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> words = {"cp", "-f", "-t", folder.string()};
+  return timeCommand(words, files);
 }
 
 }  // namespace
@@ -114,7 +126,7 @@ int main(int argc, char** argv) {
   app.run("option fonts " + scriptQuoted((folder / "fonts.json").string()) + "\nopen " +
           scriptQuoted((folder / "Bench.aidoc").string()));
 
-  std::vector<double> updates, zips;
+  std::vector<double> updates, zips, copies;
   long idle = 0, peak = 0;
   for (int run = 0; run < runs; ++run) {
     idle = statusKilobytes("VmRSS");
@@ -124,6 +136,7 @@ int main(int argc, char** argv) {
     updates.push_back(seconds(Clock::now() - start));
     peak = std::max(peak, statusKilobytes("VmHWM") - idle);
     zips.push_back(timeZip(files, folder / "zip.zip"));
+    copies.push_back(timeCopy(files, folder / "copies"));
   }
   const size_t archiveSize = zipOfRecord(*app.record()).size();
   const auto zipSize = std::filesystem::file_size(folder / "zip.zip");
@@ -139,8 +152,10 @@ int main(int argc, char** argv) {
               double(archiveSize) / 1e6, double(zipSize) / 1e6);
   std::printf("updateArchive, median:    %.3f s over %d runs\n", median(updates), runs);
   std::printf("zip -6 -j -q, median:     %.3f s over %d runs\n", median(zips), runs);
-  std::printf("ratio:                    %.2f (target at most 1.5)\n",
+  std::printf("cp of the files, median:  %.3f s over %d runs\n", median(copies), runs);
+  std::printf("ratio to zip:             %.2f (target at most 1.5)\n",
               median(updates) / median(zips));
+  std::printf("ratio to cp:              %.2f\n", median(updates) / median(copies));
   std::printf("peak memory above idle:   %.1f MB = %.2f x the archive (target under 3)\n",
               double(peak) / 1024, double(peak) * 1024 / double(archiveSize));
   std::printf("hasArchive:               %.0f ns per call (%s)\n", askNanoseconds,
