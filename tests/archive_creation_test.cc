@@ -173,6 +173,20 @@ TEST_F(ArchiveCreation, TwoFontsWithOneFileName) {
   }
 }
 
+TEST_F(ArchiveCreation, AFontFileThatIsGoneByTheCopyIsLeftOutQuietly) {
+  writeFile(folder / "Here.ttf", "here");
+  writeFile(folder / "Gone.ttf", "gone");
+  useCatalogue({{"Here", "Here", {"Here.ttf"}, true}, {"Gone", "Gone", {"Gone.ttf"}, true}});
+  open({{{"Here", "1"}, {"Gone", "2"}}});
+  std::filesystem::remove(folder / "Gone.ttf");  // the host still names it
+  EXPECT_EQ(update(), std::vector<std::string>{kProgress}) << "a failed copy is not reported";
+  const auto members = zipMembers(zipOfRecord(*app.record()));
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0], std::make_pair(std::string("Here.ttf"), std::string("here")));
+  EXPECT_EQ(record()[3], "unicode:Contains fonts:\nHere") << "only what was copied is listed";
+  EXPECT_TRUE(tcask::hasArchive());
+}
+
 TEST_F(ArchiveCreation, NotActivatedFontsAreArchivedButNotListed) {
   writeFile(folder / "Ghosty.ttf", "ghost font");
   useCatalogue({{"Ghosty", "Ghosty Font", {"Ghosty.ttf"}, false}});
