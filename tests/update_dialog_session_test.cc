@@ -13,7 +13,6 @@ namespace {
 using testing_support::daysFieldTexts;
 using testing_support::kManualCheck;
 using testing_support::kVersionTarget;
-using testing_support::linesStartingWith;
 using testing_support::MakerSite;
 using Lines = std::vector<std::string>;
 using Reply = testing_support::LocalHttpServer::Reply;
@@ -82,7 +81,7 @@ TEST(UpdateDialogSession, TheDaysFieldSetsThePeriodAndTheNextCheck) {
           site.run(start(c.today) + kManualCheck + "type \"Update Typecask\" \"#3\" \"" + c.typed +
                    "\"\nclick \"Update Typecask\" \"" + button + "\"\nwait 1\nquit\n");
       ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-      EXPECT_EQ(linesStartingWith(result, {"alert:"}),
+      EXPECT_EQ(result.linesStartingWith({"alert:"}),
                 c.recommendation ? Lines{kRecommendation} : Lines{});
       const auto prefs = site.storedPrefs();
       EXPECT_EQ(prefs["vCheckFreq"], c.period);
@@ -142,7 +141,7 @@ TEST(UpdateDialogSession, TheSwitchDisablesTheFieldAndAsksOnlyWhenTurnedOff) {
   const auto result = site.run(start("2025-03-07") + kManualCheck + toggle + show + toggle + show +
                                toggle + "click \"Update Typecask\" \"Get Update\"\nwait 1\nquit\n");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  EXPECT_EQ(linesStartingWith(result, {"alert:", "  checkbox", "  textfield"}),
+  EXPECT_EQ(result.linesStartingWith({"alert:", "  checkbox", "  textfield"}),
             (Lines{
                 kAreYouSure,
                 "  checkbox \"Check for updates every\" at 20,132 size 165x18 enabled visible "
@@ -160,7 +159,7 @@ TEST(UpdateDialogSession, TheSwitchDisablesTheFieldAndAsksOnlyWhenTurnedOff) {
   const auto next = site.run(start("2025-03-07") + kManualCheck + show +
                              "click \"Update Typecask\" \"Not Now\"\nquit\n");
   ASSERT_EQ(next.exitCode, 0) << next.errorOutput;
-  EXPECT_EQ(linesStartingWith(next, {"  label \"Your", "  checkbox", "  textfield"}),
+  EXPECT_EQ(next.linesStartingWith({"  label \"Your", "  checkbox", "  textfield"}),
             (Lines{
                 "  label \"Your Typecask plugin is up to date.\" at 20,20 size 270x96 enabled "
                 "visible",

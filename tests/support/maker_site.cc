@@ -28,16 +28,6 @@ long MakerSite::versionRequests() const {
   return std::count(requests.begin(), requests.end(), kVersionTarget);
 }
 
-std::vector<std::string> linesStartingWith(const SessionResult& result,
-                                           const std::vector<std::string>& prefixes) {
-  std::vector<std::string> found;
-  for (const auto& line : result.lines())
-    if (std::any_of(prefixes.begin(), prefixes.end(),
-                    [&](const std::string& prefix) { return line.rfind(prefix, 0) == 0; }))
-      found.push_back(line);
-  return found;
-}
-
 std::vector<std::string> updateDialogTexts(const SessionResult& result, const std::string& kind,
                                            const std::string& place) {
   std::vector<std::string> texts;

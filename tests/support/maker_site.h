@@ -48,9 +48,6 @@ class MakerSite {
   LocalHttpServer server;
 };
 
-// The lines that begin with one of `prefixes`, in order.
-std::vector<std::string> linesStartingWith(const SessionResult& result,
-                                           const std::vector<std::string>& prefixes);
 // The text of the update dialog's widget of `kind` at `place` ("20,20") at every
 // `show "Update Typecask"`, as the transcript prints it.
 std::vector<std::string> updateDialogTexts(const SessionResult& result, const std::string& kind,
