@@ -196,7 +196,7 @@ TEST(UpdateCheckSession, AServerThatNeverAnswersEndsTheCheckAndTheHostGoesOn) {
   const auto result = site.run(
       "option today 2025-03-07\nstart\nwait 90\n"
       "menu \"About Tessery Plugins\" \"Typecask...\"\n"
-      "click \"About Typecask\" \"Close\"\nquit\n");
+      "click \"About Typecask\" \"OK\"\nquit\n");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   EXPECT_EQ(seen(result), Lines{}) << "a check that timed out passes silently";
   EXPECT_TRUE(result.has("dialog: About Typecask")) << "the host answers after the check";
