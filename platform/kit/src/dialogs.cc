@@ -131,6 +131,11 @@ Flyout* Panel::flyout() const {
   return it == panelFlyouts().end() ? nullptr : &it->second;
 }
 
+void Panel::destroy() {
+  panelFlyouts().erase(handle());
+  destroyObject();
+}
+
 void Panel::setMinimumSize(const Size& size) {
   setNumber("minWidth", size.width);
   setNumber("minHeight", size.height);

@@ -98,6 +98,8 @@ class Panel : public Window {
   Flyout* flyout() const;
   void setResizeCallback(const Callback& callback) { setEventCallback("resize", callback); }
   void setMinimumSize(const Size& size);
+  // Removes the panel with its flyout; every handle becomes empty.
+  void destroy();
 };
 
 }  // namespace hdi::core
