@@ -150,4 +150,19 @@ TEST_F(PanelControls, EveryControlHandsTheFocusBackToTheHost) {
   }
 }
 
+TEST_F(PanelControls, ThePromptsAnswerIsKeptUntilTheSettingsAreReadAgain) {
+  const std::string extract = "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n";
+  app.run(openCommand(documents.elsewhere) + extract + "click \"Enter a password\" Cancel\n");
+  EXPECT_EQ(theGlobals.password, kElsewherePassword) << "as the record's settings left it";
+  EXPECT_EQ(app.plugin().lastPromptPassword, "");
+
+  app.run(extract + "type \"Enter a password\" textfield wrong\nclick \"Enter a password\" OK\n");
+  EXPECT_EQ(theGlobals.password, "wrong");
+  EXPECT_EQ(app.plugin().lastPromptPassword, "wrong");
+
+  app.run(openCommand(documents.plain) + "switch 1\n");
+  EXPECT_EQ(theGlobals.password, kElsewherePassword);
+  EXPECT_EQ(app.plugin().lastPromptPassword, "wrong") << "kept in memory for the next prompt";
+}
+
 }  // namespace
