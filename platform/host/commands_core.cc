@@ -98,6 +98,10 @@ bool option(Host& host, Script&, const Args& args, std::string& error) {
     return needs(args, 2, "option trace-suites on|off", error) &&
            onOff(args[1], host.traceSuites, error);
   }
+  if (name == "echo-comments") {
+    return needs(args, 2, "option echo-comments on|off", error) &&
+           onOff(args[1], host.echoComments, error);
+  }
   if (name == "open-urls") {
     return needs(args, 2, "option open-urls on|off", error) && onOff(args[1], host.openUrls, error);
   }
@@ -274,7 +278,8 @@ void registerCoreCommands(CommandTable& table) {
       "option",
       "option host-version N | today YYYY-MM-DD | plugins DIR | "
       "host-pref SECTION KEY VALUE | fonts FILE | start-delay SECONDS | trace-suites on|off | "
-      "open-urls on|off | interface light|dark | scale 1|1.5|2|3|4 | open-panels on|off",
+      "open-urls on|off | interface light|dark | scale 1|1.5|2|3|4 | open-panels on|off | "
+      "echo-comments on|off",
       option);
   table.add("start", "start", start);
   table.add("quit", "quit", quit);
