@@ -137,7 +137,12 @@ std::vector<std::string> describeRecordInFile(const std::filesystem::path& file)
     return {"none"};
   std::vector<std::string> out;
   for (const auto& entry : json["dictionary"]["b41x_Typecask"]["array"]) {
-    const auto& [kind, value] = *entry.items().begin();
+    if (!entry.is_object() || entry.empty()) {
+      out.push_back("?");
+      continue;
+    }
+    const std::string kind = entry.begin().key();
+    const auto& value = entry.begin().value();
     if (kind == "boolean")
       out.push_back(std::string("boolean:") + (value.get<bool>() ? "true" : "false"));
     else if (kind == "binary")
