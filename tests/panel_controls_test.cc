@@ -165,4 +165,23 @@ TEST_F(PanelControls, ThePromptsAnswerIsKeptUntilTheSettingsAreReadAgain) {
   EXPECT_EQ(app.plugin().lastPromptPassword, "wrong") << "kept in memory for the next prompt";
 }
 
+TEST_F(PanelControls, OnlyTheFreeModeEntryOfTheFlyoutSwitchesTheMode) {
+  host::Desktop::Object* panel = app.host().desktop.findWindow("panel:Typecask");
+  ASSERT_NE(panel, nullptr);
+  const auto choose = [&](const std::string& id) {
+    panel->texts["flyoutChosen"] = id;
+    app.host().send(panel->owner, kCallerDesktop, kSelectorDesktopEvent, panel->id, "flyout");
+  };
+  for (const std::string id : {"useFreeModeX", "useFreeMod", "UseFreeMode", ""}) {
+    SCOPED_TRACE(id);
+    choose(id);
+    EXPECT_FALSE(theGlobals.freeModeOn);
+    EXPECT_EQ(panel->number("height"), 114);
+  }
+  choose("useFreeMode");
+  EXPECT_TRUE(theGlobals.freeModeOn);
+  EXPECT_EQ(panel->number("height"), 60);
+  EXPECT_EQ(panel->text("flyout"), "useFreeMode\tUse Normal Mode\n");
+}
+
 }  // namespace
