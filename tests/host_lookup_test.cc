@@ -75,6 +75,9 @@ TEST(HostLookup, WidgetsByKindAndTypingThroughACaption) {
   EXPECT_EQ(form.caption.text(), "Name:");
   ASSERT_TRUE(app.run("key Form Name: !\n", error)) << error;
   EXPECT_EQ(form.field.text(), "Ada!");
+  // Backspace, quoted or not.
+  ASSERT_TRUE(app.run("key Form Name: \"\\b\"\nkey Form Name: \\b\n", error)) << error;
+  EXPECT_EQ(form.field.text(), "Ad");
   ASSERT_TRUE(app.run("type Form Loose: x\n", error)) << error;
   EXPECT_EQ(form.elsewhere.text(), "");
   EXPECT_EQ(form.loose.text(), "x") << "typed into the label itself";

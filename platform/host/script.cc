@@ -50,7 +50,7 @@ bool Script::split(const std::string& line, Args& words, std::string& error) {
         }
         if (c == '\\' && i < line.size()) {
           const char escaped = line[i++];
-          word += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+          word += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped == 'b' ? '\b' : escaped;
         } else {
           word += c;
         }
