@@ -40,15 +40,20 @@ void Plugin::onStartup() {
   if (!theGlobals.pluginEnabled) return;
   thePrefs->startUp();
   theAbout->addAboutMenuItem();
+  installMenus();
+  subscribeNotifiers();
   acquireHostSuites(corePlugin->basicSuite());
   lastPromptPassword.clear();
   archivedHere = false;
+  startStatusTimer();
 }
 
 void Plugin::onPostStartup() {
   if (!theGlobals.pluginEnabled) return;
   theAbout->buildAboutDialog();
   thePrefs->postStartUp();
+  buildPanel();
+  buildPasswordPrompt();
 }
 
 void Plugin::onPreShutdown() {
@@ -68,6 +73,11 @@ void Plugin::onShutdown() {
   theAbout = nullptr;
   delete thePrefs;
   thePrefs = nullptr;
+  panelMenuItem.destroy();
+  extractMenuItem.destroy();
+  productPanel.destroy();
+  passwordDialog.destroy();
+  unsubscribeNotifiers();
 }
 
 }  // namespace tcask

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hdi/core/controls.h"
+#include "hdi/core/dialogs.h"
 #include "hdi/core/menu.h"
 #include "hdi/core/notifier.h"
 #include "hdi/core/plugin.h"
@@ -23,27 +24,73 @@ class Plugin {
   void onPreShutdown();
   void onShutdown();
 
+  // Menus, notifiers and the status timer (menus_and_notifiers.cc).
+  void onUpdateMenus();
+  void onPanelMenuItem();
+  void onBeforeSave();
+  void onDocumentChanged();
+  void onStatusTimer();
+
+  // The product panel (panel.cc, refresh_status.cc).
+  void buildPanel();
+  // Sets the panel's widgets from the settings and the current document.
+  void refreshStatus();
+  // Places the widgets for the normal or the free mode.
+  void layoutPanel();
+  void onFlyoutMenu();
+
+  // The panel's controls (panel_controls.cc).
+  void onAutoToggle();
+  void onPasswordCheckbox();
+  void onPasswordField();
+  void onUpdateButton();
+  void onExtractButton();
+
+  // The password prompt and the Extract menu item (password_prompt.cc).
+  void buildPasswordPrompt();
+  // Runs the prompt modally; the field's text when it closes (empty after Cancel).
+  std::string promptForPassword(std::string message, std::string defaultText);
+  void onPromptOk();
+  void onPromptCancel();
+  void onExtractMenuItem();
+
   // The font archive in the current document's dictionary (archive/).
   void updateArchive();
   AIErr buildArchive(AIArrayRef archiveRecord);
   void readArchiveSettings();
   void onDeleteButton();
 
-  // Sets the panel's widgets from the settings and the current document.
-  void refreshStatus();
-
   hdi::core::Plugin* corePlugin;
   hdi::core::Notifier beforeSaveNotifier;
   hdi::core::Notifier beforeSaveAsNotifier;
   hdi::core::Notifier documentChangedNotifier;
   hdi::core::Notifier documentClosedNotifier;
+  hdi::core::Panel productPanel;
   hdi::core::MenuItem panelMenuItem;
   hdi::core::MenuItem extractMenuItem;
+  hdi::core::Button updateButton;
+  hdi::core::Button extractButton;
+  hdi::core::Button deleteButton;
+  hdi::core::Button autoToggleButton;
+  hdi::core::Label autoLabel;
+  hdi::core::Label statusIcon;
+  hdi::core::Label passwordLabel;
+  hdi::core::Checkbox passwordCheckbox;
   hdi::core::TextField passwordField;
+  hdi::core::ModalDialog passwordDialog;
+  hdi::core::TextField promptField;
+  hdi::core::Label promptLabel;
   std::string lastPromptPassword;
   bool archivedHere = false;
-  // The tooltip of the panel's archive-status icon: the archived fonts, or that none were added.
+  // The tooltip the status icon takes at the next refresh: the archived fonts, or that none
+  // were added; empty until an archive has been read or built, so the first tooltip stays.
   std::string archiveTooltip;
+
+ private:
+  void installMenus();
+  void subscribeNotifiers();
+  void startStatusTimer();
+  void unsubscribeNotifiers();
 };
 
 }  // namespace tcask

@@ -1,10 +1,34 @@
+#include "archive/archive_record.h"
+#include "base/globals.h"
+#include "hdi/core/host_app.h"
+#include "plugin/panel_images.h"
 #include "plugin/plugin.h"
 
 namespace tcask {
 
+// Runs every 3 seconds and after every change, so it sets everything whole each time.
 void Plugin::refreshStatus() {
-  // The panel's widgets are set here from theGlobals and the current document. The panel is
-  // not built yet, so there is nothing to refresh.
+  const bool on = theGlobals.autoArchive;
+  autoLabel.setText(on ? "Auto ON" : "Auto OFF");
+  autoToggleButton.setImages(
+      hdi::core::ImageWithRolloverIDs(on ? kSwitchOnImages : kSwitchOffImages));
+  autoToggleButton.setEnabled(true);
+
+  passwordCheckbox.setChecked(theGlobals.passwordRequired);
+  passwordCheckbox.setEnabled(!theGlobals.freeModeOn);
+
+  // A stored password shows only on the computer that wrote the archive.
+  passwordField.setText(archivedHere && !theGlobals.freeModeOn ? theGlobals.password
+                                                               : std::string());
+
+  const bool documentOpen = hdi::core::HostApp::instance()->documentCount() != 0;
+  const bool archived = documentOpen && hasArchive();
+  statusIcon.setVisible(archived);
+  if (!archiveTooltip.empty()) statusIcon.setTooltip(archiveTooltip);
+
+  updateButton.setEnabled(!theGlobals.freeModeOn && documentOpen);
+  deleteButton.setEnabled(!theGlobals.freeModeOn && archived);
+  extractButton.setEnabled(archived);
 }
 
 }  // namespace tcask

@@ -1,6 +1,7 @@
 // The font archive end to end: a document using DejaVu Sans, Sans Bold and Serif is archived,
-// saved, reopened and extracted, without and with a password; the extracted ZIP is checked with
-// unzip, zipinfo and libzip against the installed font files.
+// saved, reopened and extracted, without and with a password, in this process and through the
+// panel and the Extract menu item of the real module in the host program; the extracted ZIP is
+// checked with unzip, zipinfo and libzip against the installed font files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -61,6 +62,37 @@ std::vector<Member> readZip(const std::filesystem::path& file) {
   return members;
 }
 
+// The ZIP holds the three DejaVu files whole, as unzip, zipinfo and libzip read it.
+void expectZipHoldsTheFonts(const std::filesystem::path& zipFile) {
+  int status = -1;
+  const std::string test = commandOutput("unzip -t " + shellQuoted(zipFile.string()), &status);
+  EXPECT_EQ(status, 0) << test;
+  EXPECT_NE(test.find("No errors detected"), std::string::npos) << test;
+
+  // The copies are new files, so each member carries the mode a new file gets here.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const uint32_t mode = S_IFREG | (0666 & ~mask);
+  const std::string listing = commandOutput("zipinfo " + shellQuoted(zipFile.string()));
+  const auto members = readZip(zipFile);
+  const std::vector<std::string> names = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf",
+                                          "DejaVuSerif.ttf"};
+  ASSERT_EQ(members.size(), names.size()) << listing;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(members[i].name, names[i]);
+    EXPECT_EQ(members[i].method, ZIP_CM_DEFLATE);
+    EXPECT_EQ(members[i].system, ZIP_OPSYS_UNIX);
+    EXPECT_EQ(members[i].attributes, mode << 16);
+    EXPECT_TRUE(members[i].bytes ==
+                readFile(installedFontFile(names[i].substr(0, names[i].size() - 4))))
+        << "the member differs from the installed font file";
+    EXPECT_NE(listing.find(names[i]), std::string::npos) << listing;
+  }
+  EXPECT_NE(listing.find(mode == 0100644 ? "-rw-r--r--" : "-rw-"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" unx "), std::string::npos) << listing;
+}
+
 class ArchiveScenario : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,36 +118,7 @@ class ArchiveScenario : public ::testing::Test {
     EXPECT_EQ(host::liveReferences().total(), 0) << "a host reference was not given back";
   }
 
-  void expectExtractedZipHoldsTheFonts() {
-    const auto zipFile = folder / "Poster_fonts.zip";
-    int status = -1;
-    const std::string test = commandOutput("unzip -t " + shellQuoted(zipFile.string()), &status);
-    EXPECT_EQ(status, 0) << test;
-    EXPECT_NE(test.find("No errors detected"), std::string::npos) << test;
-
-    // The copies are new files, so each member carries the mode a new file gets here.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const uint32_t mode = S_IFREG | (0666 & ~mask);
-    const std::string listing = commandOutput("zipinfo " + shellQuoted(zipFile.string()));
-    const auto members = readZip(zipFile);
-    const std::vector<std::string> names = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf",
-                                            "DejaVuSerif.ttf"};
-    ASSERT_EQ(members.size(), names.size()) << listing;
-    for (size_t i = 0; i < names.size(); ++i) {
-      SCOPED_TRACE(names[i]);
-      EXPECT_EQ(members[i].name, names[i]);
-      EXPECT_EQ(members[i].method, ZIP_CM_DEFLATE);
-      EXPECT_EQ(members[i].system, ZIP_OPSYS_UNIX);
-      EXPECT_EQ(members[i].attributes, mode << 16);
-      EXPECT_TRUE(members[i].bytes ==
-                  readFile(installedFontFile(names[i].substr(0, names[i].size() - 4))))
-          << "the member differs from the installed font file";
-      EXPECT_NE(listing.find(names[i]), std::string::npos) << listing;
-    }
-    EXPECT_NE(listing.find(mode == 0100644 ? "-rw-r--r--" : "-rw-"), std::string::npos) << listing;
-    EXPECT_NE(listing.find(" unx "), std::string::npos) << listing;
-  }
+  void expectExtractedZipHoldsTheFonts() { expectZipHoldsTheFonts(folder / "Poster_fonts.zip"); }
 
   DocumentHost app;
   std::filesystem::path folder;
@@ -181,6 +184,54 @@ TEST_F(ArchiveScenario, WithPassword) {
   EXPECT_EQ(app.linesSinceMark(), std::vector<std::string>{kSavedAlert});
   expectExtractedZipHoldsTheFonts();
   EXPECT_EQ(host::liveReferences().total(), 0);
+}
+
+// The whole story through the real module in the host program: the panel archives the document
+// with a password as it is saved, the document is opened again, and the Extract menu item asks
+// for the password before it writes the ZIP beside the document.
+TEST(ArchiveScenarioSession, PanelSaveReopenAndExtractThroughTheMenu) {
+  std::error_code ignored;
+  std::filesystem::remove_all(processHome() / ".local/share/Tessery", ignored);
+  const auto folder = freshFolder("session scenario");
+  const auto poster = folder / "Poster.aidoc";
+  writeDocument(poster, {{{"DejaVuSans", "Typecask "}, {"DejaVuSans-Bold", "keeps fonts"}},
+                         {{"DejaVuSerif", "inside the document."}, {"DejaVuSans", " Again."}}});
+  const std::string password = "Zeichen \xE2\x9C\x93 42";
+  const std::string extract = "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n";
+  const SessionResult result = runSession(
+      "option today 2025-03-07\nstart\nmenu \"Tool Palettes\" Typecask\n"
+      "open " +
+      scriptQuoted(poster.string()) +
+      "\n"
+      "click Typecask \"Auto OFF\"\n"
+      "type Typecask Password: " +
+      scriptQuoted(password) +
+      "\n"
+      "save\nclose\n"
+      "open " +
+      scriptQuoted(poster.string()) + "\n" + extract +
+      "type \"Enter a password\" textfield \"zeichen \xE2\x9C\x93 42\"\n"
+      "click \"Enter a password\" OK\n" +
+      extract + "type \"Enter a password\" textfield " + scriptQuoted(password) +
+      "\n"
+      "click \"Enter a password\" OK\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::vector<std::string> expected = {
+      "panel: Typecask shown",
+      "progress: Copying Font Files...",  // the password typed: the archive is rebuilt
+      "progress: Copying Font Files...",  // automatic archiving before the save
+      "dialog: Enter a password",        "alert: The password is incorrect.",
+      "dialog: Enter a password",        kSavedAlert,
+      "panel: Typecask hidden",
+  };
+  EXPECT_EQ(result.linesStartingWith({"panel:", "progress:", "dialog:", "alert:"}), expected)
+      << result.output;
+  const auto record = describeRecordInFile(poster);
+  ASSERT_EQ(record.size(), 5u);
+  EXPECT_EQ(record[0], "boolean:true");
+  EXPECT_EQ(record[1], "string:" + password);
+  EXPECT_EQ(record[3], std::string("unicode:") + kFontList);
+  expectZipHoldsTheFonts(folder / "Poster_fonts.zip");
 }
 
 }  // namespace

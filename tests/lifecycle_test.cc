@@ -41,6 +41,39 @@ TEST(Lifecycle, SetsUpNamesAndTearsDownThePlugin) {
   EXPECT_EQ(hdi::core::Plugin::current(), nullptr);
 }
 
+// What a person sees of the product's own items: made at start-up in their order, and at
+// shut-down the menu items removed before the panel goes.
+TEST(Lifecycle, MakesAndRemovesTheMenuItemsAndThePanelInOrder) {
+  TemporaryHome home;
+  InProcessHost app;
+  ASSERT_TRUE(app.start());
+  EXPECT_EQ(app.linesStartingWith("menu: added T"),
+            (std::vector<std::string>{"menu: added Tool Palettes > Typecask",
+                                      "menu: added Type Utilities > Extract Typecask Archive..."}));
+  ASSERT_FALSE(thePlugin->productPanel.isEmpty());
+  ASSERT_FALSE(thePlugin->passwordDialog.isEmpty());
+  thePlugin->productPanel.show();
+  // Handles share their object: these become empty only when the product destroys it.
+  hdi::core::Panel panel;
+  panel.assign(thePlugin->productPanel);
+  hdi::core::ModalDialog prompt;
+  prompt.assign(thePlugin->passwordDialog);
+  const size_t before = app.host.transcript.lines().size();
+  app.host.quit();
+  EXPECT_TRUE(panel.isEmpty());
+  EXPECT_TRUE(prompt.isEmpty());
+  const auto& lines = app.host.transcript.lines();
+  std::vector<std::string> product;
+  for (size_t i = before; i < lines.size(); ++i)
+    if (lines[i].find("Typecask") != std::string::npos &&
+        lines[i].find("Tessery") == std::string::npos)
+      product.push_back(lines[i]);
+  EXPECT_EQ(product,
+            (std::vector<std::string>{"menu: removed Tool Palettes > Typecask",
+                                      "menu: removed Type Utilities > Extract Typecask Archive...",
+                                      "panel: Typecask hidden"}));
+}
+
 TEST(Lifecycle, TeardownWithoutAPluginDoesNothing) {
   ASSERT_EQ(thePlugin, nullptr);
   pluginTeardown(nullptr);

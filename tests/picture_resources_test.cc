@@ -8,6 +8,7 @@
 
 #include "hdi/core/image_ids.h"
 #include "hdi/core/resources.h"
+#include "plugin/panel_images.h"
 #include "png_size.h"
 #include "support/png.h"
 #include "support/session.h"
@@ -70,6 +71,14 @@ TEST(PictureResources, EveryNumberIsAPngOfItsPixelSize) {
       EXPECT_EQ(pixels.width, expected.width) << "the picture does not decode to its header's size";
       EXPECT_EQ(pixels.height, expected.height);
     }
+}
+
+// The sets the panel builds from are the ones checked above.
+TEST(PictureResources, ThePanelUsesTheseSets) {
+  EXPECT_EQ(tcask::kPanelIconImages, kSets[0].ids);
+  EXPECT_EQ(tcask::kSwitchOnImages, kSets[1].ids);
+  EXPECT_EQ(tcask::kSwitchOffImages, kSets[2].ids);
+  EXPECT_EQ(tcask::kStatusIconImages, kSets[3].ids);
 }
 
 TEST(PictureResources, NothingElseIsEmbedded) {

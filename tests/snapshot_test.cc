@@ -20,6 +20,7 @@ using testing_support::Look;
 using testing_support::Pixels;
 using testing_support::readFile;
 using testing_support::runSession;
+using testing_support::showsPicture;
 using testing_support::StartedHost;
 using testing_support::TemporaryHome;
 
@@ -31,25 +32,6 @@ constexpr int kTitleBar = 25;
 Pixels resource(int number) {
   const auto* r = hdi::core::findResource("PNGI", number);
   return decodePng(r ? std::string(reinterpret_cast<const char*>(r->bytes), r->size) : "");
-}
-
-// Whether every opaque pixel of the picture shows in the snapshot with its top-left corner at
-// (x, y), give or take a pixel of rounding.
-bool showsPicture(const Pixels& snapshot, const Pixels& picture, int x, int y) {
-  if (picture.empty()) return false;
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
-      bool all = true;
-      for (int py = 0; all && py < picture.height; ++py)
-        for (int px = 0; all && px < picture.width; ++px) {
-          const int sx = x + dx + px, sy = y + dy + py;
-          if (!picture.opaque(px, py)) continue;
-          all = sx >= 0 && sy >= 0 && sx < snapshot.width && sy < snapshot.height &&
-                snapshot.rgb(sx, sy) == picture.rgb(px, py);
-        }
-      if (all) return true;
-    }
-  return false;
 }
 
 int channel(uint32_t rgb, int shift) {

@@ -7,6 +7,10 @@
 namespace host {
 namespace {
 
+void updateMenus(Host& host) {
+  for (const auto& m : host.modules()) host.send(m.id, kCallerAIMenu, kSelectorAIUpdateMenuItem);
+}
+
 bool option(Host& host, Script&, const Args& args, std::string& error) {
   if (args.empty()) {
     error = "usage: option NAME VALUE...";
@@ -94,6 +98,10 @@ bool option(Host& host, Script&, const Args& args, std::string& error) {
     return needs(args, 2, "option trace-suites on|off", error) &&
            onOff(args[1], host.traceSuites, error);
   }
+  if (name == "echo-comments") {
+    return needs(args, 2, "option echo-comments on|off", error) &&
+           onOff(args[1], host.echoComments, error);
+  }
   if (name == "open-urls") {
     return needs(args, 2, "option open-urls on|off", error) && onOff(args[1], host.openUrls, error);
   }
@@ -154,6 +162,8 @@ bool hold(Host& host, Script&, const Args& args, std::string& error) {
 bool show(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 1, "show WINDOW|menus|panels", error)) return false;
   if (args[0] == "menus") {
+    // Opening the menus to look asks every plug-in to bring its items up to date first.
+    updateMenus(host);
     host.transcript.raw("menus");
     for (const auto& line : host.menus.describe()) host.transcript.raw(line);
     return true;
@@ -168,10 +178,20 @@ bool show(Host& host, Script&, const Args& args, std::string& error) {
   return true;
 }
 
+// A person's click on a check box toggles it before its owner hears of the click.
+bool toggle(Host& host, Desktop::Object& box, std::string& error) {
+  const double before = box.number("checked");
+  box.numbers["checked"] = before != 0 ? 0 : 1;
+  if (host.desktop.act(box, "click", error)) return true;
+  if (Desktop::Object* still = host.desktop.find(box.id)) still->numbers["checked"] = before;
+  return false;
+}
+
 decltype(Command::run) action(const char* event, const char* usage) {
   return [event, usage](Host& host, Script&, const Args& args, std::string& error) {
     if (!needs(args, 2, usage, error)) return false;
     Desktop::Object* w = findWidget(host, args, error);
+    if (w && w->kind == "checkbox" && std::string(event) == "click") return toggle(host, *w, error);
     return w && host.desktop.act(*w, event, error);
   };
 }
@@ -179,18 +199,14 @@ decltype(Command::run) action(const char* event, const char* usage) {
 bool check(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 2, "check WINDOW \"WIDGET\"", error)) return false;
   Desktop::Object* w = findWidget(host, args, error);
-  if (!w) return false;
-  const double before = w->number("checked");
-  w->numbers["checked"] = before != 0 ? 0 : 1;
-  if (host.desktop.act(*w, "click", error)) return true;
-  if (Desktop::Object* still = host.desktop.find(w->id)) still->numbers["checked"] = before;
-  return false;
+  return w && toggle(host, *w, error);
 }
 
 bool type(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 3, "type WINDOW \"WIDGET\" \"TEXT\"", error)) return false;
   Desktop::Object* w = findWidget(host, args, error);
   if (!w) return false;
+  w = host.desktop.captioned(*w);
   const std::string before = w->text("text");
   w->texts["text"] = args[2];
   if (host.desktop.act(*w, "changed", error)) return true;
@@ -202,6 +218,7 @@ bool key(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 3, "key WINDOW \"WIDGET\" \"C\" (\\b for Backspace)", error)) return false;
   Desktop::Object* w = findWidget(host, args, error);
   if (!w) return false;
+  w = host.desktop.captioned(*w);
   std::string& text = w->texts["text"];
   const std::string before = text;
   if (args[2] == "\\b" || args[2] == "\b") {
@@ -240,7 +257,7 @@ bool flyout(Host& host, Script&, const Args& args, std::string& error) {
 bool menu(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 2, "menu \"GROUP\" \"ITEM\"", error)) return false;
   // Opening a menu asks every plug-in to bring its items up to date first.
-  for (const auto& m : host.modules()) host.send(m.id, kCallerAIMenu, kSelectorAIUpdateMenuItem);
+  updateMenus(host);
   Menus::Item* item = host.menus.find(args[0], args[1]);
   if (!item) {
     error = "no menu item \"" + args[1] + "\" in \"" + args[0] + "\"";
@@ -261,7 +278,8 @@ void registerCoreCommands(CommandTable& table) {
       "option",
       "option host-version N | today YYYY-MM-DD | plugins DIR | "
       "host-pref SECTION KEY VALUE | fonts FILE | start-delay SECONDS | trace-suites on|off | "
-      "open-urls on|off | interface light|dark | scale 1|1.5|2|3|4 | open-panels on|off",
+      "open-urls on|off | interface light|dark | scale 1|1.5|2|3|4 | open-panels on|off | "
+      "echo-comments on|off",
       option);
   table.add("start", "start", start);
   table.add("quit", "quit", quit);

@@ -140,6 +140,15 @@ void Desktop::reportVisibility(const Object& window, bool visible) {
 }
 
 Desktop::Object* Desktop::findWindow(const std::string& name) {
+  // "KIND:TITLE" names one kind of window only, for titles that two windows share.
+  const size_t colon = name.find(':');
+  const std::string kindPrefix = colon == std::string::npos ? std::string() : name.substr(0, colon);
+  if (kindPrefix == "panel" || kindPrefix == "modal" || kindPrefix == "floating") {
+    const std::string title = name.substr(colon + 1);
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+      if (Object* w = find(*it); w && w->kind == kindPrefix && w->text("title") == title) return w;
+    return nullptr;
+  }
   for (auto it = modal_.rbegin(); it != modal_.rend(); ++it)
     if (Object* w = find(*it); w && (w->text("title") == name || w->kind == name)) return w;
   for (auto it = order_.rbegin(); it != order_.rend(); ++it)
@@ -159,7 +168,15 @@ Desktop::Object* Desktop::findWidget(const Object& window, const std::string& na
   for (const char* key : {"name", "text", "tooltip"})
     for (uint64_t id : window.children)
       if (Object* widget = find(id); widget && widget->text(key) == name) return widget;
+  for (uint64_t id : window.children)
+    if (Object* widget = find(id); widget && widget->kind == name) return widget;
   return nullptr;
+}
+
+Desktop::Object* Desktop::captioned(Object& widget) {
+  if (widget.kind != "label" || widget.number("labelFor") == 0) return &widget;
+  Object* target = find(uint64_t(widget.number("labelFor")));
+  return target && target->parent == widget.parent ? target : &widget;
 }
 
 bool Desktop::act(Object& widget, const std::string& event, std::string& error) {

@@ -51,10 +51,15 @@ class Desktop {
   void setNumber(uint64_t id, const std::string& key, double value);
   void setBytes(uint64_t id, const std::string& key, std::string bytes);
 
-  // Script lookups: a window by title or kind (the topmost modal window first), a widget in it
-  // by name, caption or tooltip, or by its place "#N" (1 for the first widget added).
+  // Script lookups: a window by title or kind (the topmost modal window first), or by
+  // "KIND:TITLE" (panel, modal or floating) when windows share a title; a widget in it by name,
+  // caption or tooltip, by its place "#N" (1 for the first widget added), or else the first
+  // widget of that kind ("textfield").
   Object* findWindow(const std::string& name);
   Object* findWidget(const Object& window, const std::string& name);
+  // The widget a label captions (Label::setLabelFor), where typing into the label goes; the
+  // widget itself otherwise.
+  Object* captioned(Object& widget);
   // Runs a user action on a widget; false (with a reason) when a person could not do it.
   bool act(Object& widget, const std::string& event, std::string& error);
   // Hides a shown panel through the host's own panel control and tells its owner ("closed");

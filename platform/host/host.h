@@ -46,6 +46,7 @@ class Host {
   std::filesystem::path pluginsFolder;  // empty: the folder `plugins` beside the program
   bool openUrls = false;                // hand addresses to xdg-open as well
   bool traceSuites = false;             // print every suite acquisition and release
+  bool echoComments = false;            // print a script's comments and blank lines
   std::chrono::milliseconds asyncLimit{15000};
   uint32_t modifiers = 0;
   bool darkInterface = false;  // the interface's brightness, chosen before start

@@ -50,7 +50,7 @@ bool Script::split(const std::string& line, Args& words, std::string& error) {
         }
         if (c == '\\' && i < line.size()) {
           const char escaped = line[i++];
-          word += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+          word += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped == 'b' ? '\b' : escaped;
         } else {
           word += c;
         }
@@ -112,7 +112,11 @@ bool Script::step() {
     error_ = name_ + ":" + std::to_string(lineNumber_) + ": " + problem;
     return false;
   }
-  if (words.empty() || words[0][0] == '#') return true;
+  if (words.empty() || words[0][0] == '#') {
+    // A narrated session shows its comments and paragraphs between what happens.
+    if (host_.echoComments) host_.transcript.raw(words.empty() ? std::string() : line);
+    return true;
+  }
   if (interactive_) {
     const auto now = std::chrono::steady_clock::now();
     host_.wait(std::chrono::duration<double>(now - lastCommand_).count());

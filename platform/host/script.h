@@ -1,5 +1,5 @@
 // Session scripts: one command a line, words split on blanks, "double quotes" around a word
-// with blanks (\" \\ and \n inside). Lines starting with # are comments.
+// with blanks (\" \\ \n \t and \b inside). Lines starting with # are comments.
 #pragma once
 
 #include <chrono>

@@ -59,10 +59,11 @@ void drawCheckbox(cairo_t* cr, const Desktop::Object& w, const Frame& f, const P
 
 void drawTextField(cairo_t* cr, const Desktop::Object& w, const Frame& f, const Palette& colors) {
   box(cr, f, colors.field, colors.fieldBorder, 0);
+  // The framework's codes: 10 left, 20 centre, 30 right.
   const int justification = int(w.number("justification"));
-  const Align align = justification == 1   ? Align::Centre
-                      : justification == 2 ? Align::Right
-                                           : Align::Left;
+  const Align align = justification == 20   ? Align::Centre
+                      : justification == 30 ? Align::Right
+                                            : Align::Left;
   textLine(cr, Desktop::shownText(w), {f.x + 4, f.y, f.width - 8, f.height}, align, false,
            colors.text);
 }

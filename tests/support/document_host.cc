@@ -129,6 +129,32 @@ std::vector<std::string> describeRecord(const host::Array& record) {
   return out;
 }
 
+std::vector<std::string> describeRecordInFile(const std::filesystem::path& file) {
+  const auto json = nlohmann::json::parse(readFile(file), nullptr, false);
+  if (json.is_discarded() || !json.contains("dictionary") ||
+      !json["dictionary"].contains("b41x_Typecask") ||
+      !json["dictionary"]["b41x_Typecask"].contains("array"))
+    return {"none"};
+  std::vector<std::string> out;
+  for (const auto& entry : json["dictionary"]["b41x_Typecask"]["array"]) {
+    if (!entry.is_object() || entry.empty()) {
+      out.push_back("?");
+      continue;
+    }
+    const std::string kind = entry.begin().key();
+    const auto& value = entry.begin().value();
+    if (kind == "boolean")
+      out.push_back(std::string("boolean:") + (value.get<bool>() ? "true" : "false"));
+    else if (kind == "binary")
+      out.push_back("binary");
+    else if (value.is_string())
+      out.push_back(kind + ":" + value.get<std::string>());
+    else
+      out.push_back(kind);
+  }
+  return out;
+}
+
 std::string zipOfRecord(const host::Array& record) {
   if (record.entries.size() < 3 || record.entries[2]->kind != host::Entry::Kind::Binary) return {};
   return *record.entries[2]->bytes;

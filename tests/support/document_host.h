@@ -78,6 +78,10 @@ std::string installedFontFile(const std::string& postscriptName);
 // "binary:SIZE", "unicode:TEXT", "array:COUNT".
 std::vector<std::string> describeRecord(const host::Array& record);
 
+// The same for the record under "b41x_Typecask" in a document file; {"none"} when the file has
+// no record.
+std::vector<std::string> describeRecordInFile(const std::filesystem::path& file);
+
 // Bytes of the ZIP held in entry 2 of a record.
 std::string zipOfRecord(const host::Array& record);
 

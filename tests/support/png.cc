@@ -44,4 +44,21 @@ Pixels decodePng(const std::string& bytes) {
   return pixels;
 }
 
+bool showsPicture(const Pixels& snapshot, const Pixels& picture, int x, int y) {
+  if (picture.empty()) return false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      bool all = true;
+      for (int py = 0; all && py < picture.height; ++py)
+        for (int px = 0; all && px < picture.width; ++px) {
+          const int sx = x + dx + px, sy = y + dy + py;
+          if (!picture.opaque(px, py)) continue;
+          all = sx >= 0 && sy >= 0 && sx < snapshot.width && sy < snapshot.height &&
+                snapshot.rgb(sx, sy) == picture.rgb(px, py);
+        }
+      if (all) return true;
+    }
+  return false;
+}
+
 }  // namespace testing_support

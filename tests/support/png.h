@@ -21,4 +21,8 @@ struct Pixels {
 // Empty pixels when the bytes are not a PNG picture.
 Pixels decodePng(const std::string& bytes);
 
+// Whether every opaque pixel of the picture shows in the snapshot with its top-left corner at
+// (x, y), give or take a pixel of rounding.
+bool showsPicture(const Pixels& snapshot, const Pixels& picture, int x, int y);
+
 }  // namespace testing_support

@@ -1,8 +1,12 @@
 // Texts of the preferences file as the product writes them.
 #pragma once
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "support/session.h"
 
 namespace testing_support {
 
@@ -20,6 +24,13 @@ inline std::string firstStartFile(int saveCount) {
                "\t\t\"autoVCheck\":true,", "\t\t\"freeMode\":false,", "\t\t\"pWord\":\"\",",
                "\t\t\"usePasswd\":false,", "\t\t\"vCheckDue\":\"2025-03-07\",",
                "\t\t\"vCheckFreq\":30", "\t}", "}"});
+}
+
+// The product's preference values ("Prefs") in the file under `home`; null when unreadable.
+inline nlohmann::json preferencesUnder(const std::filesystem::path& home) {
+  const auto json = nlohmann::json::parse(
+      readFile(home / ".local/share/Tessery/Typecask 23/Preferences"), nullptr, false);
+  return json.is_object() && json.contains("Prefs") ? json["Prefs"] : nlohmann::json();
 }
 
 }  // namespace testing_support

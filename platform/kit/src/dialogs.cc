@@ -38,7 +38,23 @@ void ModalDialog::addFrameworkButton(const char* name, const ButtonOptions& opti
     const auto* desktop = internal::host().desktop;
     if (closes && desktop) desktop->endModal(window, result);
   }));
-  addWidget(button);
+  Window::addWidget(button);
+  setNumber(result == ClosedByOK ? "okButton" : "cancelButton", double(button.handle()));
+  setNumber("buttonRowTop", y);
+}
+
+bool ModalDialog::addWidget(const Widget& widget) {
+  if (!Window::addWidget(widget)) return false;
+  // The framework's buttons stay below whatever the content holds.
+  const double rowTop = widget.frame().bottom() + 10;
+  if (rowTop > number("buttonRowTop")) {
+    const auto* desktop = internal::host().desktop;
+    for (const char* button : {"okButton", "cancelButton"})
+      if (const auto id = uint64_t(number(button)); id && desktop)
+        desktop->setNumber(id, "y", rowTop);
+    setNumber("buttonRowTop", rowTop);
+  }
+  return true;
 }
 
 ModalDialog::Result ModalDialog::show() {
@@ -129,6 +145,11 @@ void Panel::setFlyout(const Flyout& flyout) {
 Flyout* Panel::flyout() const {
   auto it = panelFlyouts().find(handle());
   return it == panelFlyouts().end() ? nullptr : &it->second;
+}
+
+void Panel::destroy() {
+  panelFlyouts().erase(handle());
+  destroyObject();
 }
 
 void Panel::setMinimumSize(const Size& size) {

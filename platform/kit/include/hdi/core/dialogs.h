@@ -40,6 +40,9 @@ class ModalDialog : public Window {
   ModalDialog(const std::string& title, const Size& contentSize, const ButtonOptions& ok,
               const ButtonOptions& cancel);
 
+  // Widgets appear in the order added; the framework's OK and Cancel buttons move down to stay
+  // below a widget that reaches past the content.
+  bool addWidget(const Widget& widget);
   // Runs the dialog modally; returns how it was closed.
   Result show();
   // Ends the modal run when the dialog is shown; otherwise nothing.
@@ -98,6 +101,8 @@ class Panel : public Window {
   Flyout* flyout() const;
   void setResizeCallback(const Callback& callback) { setEventCallback("resize", callback); }
   void setMinimumSize(const Size& size);
+  // Removes the panel with its flyout; every handle becomes empty.
+  void destroy();
 };
 
 }  // namespace hdi::core

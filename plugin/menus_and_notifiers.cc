@@ -1,0 +1,88 @@
+// The product's hooks outside its panel: the two menu items and their update, the four
+// notifier subscriptions, and the status timer that keeps the panel in step.
+#include "archive/archive_record.h"
+#include "base/globals.h"
+#include "hdi/core/timer.h"
+#include "plugin/plugin.h"
+
+namespace tcask {
+namespace {
+
+using Handler = hdi::core::__Callback<Plugin>;
+
+constexpr char kStatusTimerName[] = "typeCaskStatusCheckTimer";
+constexpr double kStatusPeriodSeconds = 3.0;
+
+}  // namespace
+
+void Plugin::installMenus() {
+  panelMenuItem.assign(hdi::core::MenuItem(hdi::core::ToolPalettesMenuGroup, "Typecask",
+                                           Handler(this, &Plugin::onPanelMenuItem)));
+  extractMenuItem.assign(hdi::core::MenuItem(hdi::core::TypeUtilitiesMenuGroup,
+                                             "Extract Typecask Archive...",
+                                             Handler(this, &Plugin::onExtractMenuItem)));
+  if (hdi::core::Plugin* framework = hdi::core::Plugin::current())
+    framework->setMenuUpdateCallback(Handler(this, &Plugin::onUpdateMenus));
+}
+
+void Plugin::subscribeNotifiers() {
+  const struct {
+    hdi::core::Notifier& member;
+    int code;
+    Handler::Action handler;
+  } subscriptions[] = {
+      {beforeSaveNotifier, hdi::core::BeforeSaveNotifier, &Plugin::onBeforeSave},
+      {beforeSaveAsNotifier, hdi::core::BeforeSaveAsNotifier, &Plugin::onBeforeSave},
+      {documentChangedNotifier, hdi::core::DocumentChangedNotifier, &Plugin::onDocumentChanged},
+      {documentClosedNotifier, hdi::core::DocumentClosedNotifier, &Plugin::onDocumentChanged},
+  };
+  for (const auto& subscription : subscriptions) {
+    subscription.member =
+        hdi::core::Notifier(subscription.code, Handler(this, subscription.handler));
+    if (corePlugin && corePlugin->dispatcher())
+      corePlugin->dispatcher()->registerNotifier(subscription.member);
+  }
+}
+
+void Plugin::unsubscribeNotifiers() {
+  if (!corePlugin || !corePlugin->dispatcher()) return;
+  for (hdi::core::Notifier* notifier : {&beforeSaveNotifier, &beforeSaveAsNotifier,
+                                        &documentChangedNotifier, &documentClosedNotifier})
+    corePlugin->dispatcher()->unregisterNotifier(*notifier);
+}
+
+// The framework keeps its own copy and disposes of it at shut-down; no handle is kept here.
+void Plugin::startStatusTimer() {
+  hdi::core::Plugin* framework = hdi::core::Plugin::current();
+  if (!framework || !framework->dispatcher()) return;
+  framework->dispatcher()->registerTimer(hdi::core::Timer(kStatusTimerName, kStatusPeriodSeconds,
+                                                          Handler(this, &Plugin::onStatusTimer)));
+}
+
+void Plugin::onUpdateMenus() {
+  panelMenuItem.setCheckMark(productPanel.isVisible());
+  extractMenuItem.setEnabled(hasArchive());
+  refreshStatus();
+}
+
+void Plugin::onPanelMenuItem() {
+  productPanel.setVisible(!productPanel.isVisible());
+  refreshStatus();
+}
+
+void Plugin::onBeforeSave() {
+  if (!theGlobals.autoArchive) return;
+  updateArchive();
+  refreshStatus();
+}
+
+void Plugin::onDocumentChanged() {
+  readArchiveSettings();
+  refreshStatus();
+}
+
+void Plugin::onStatusTimer() {
+  refreshStatus();
+}
+
+}  // namespace tcask

@@ -1,0 +1,66 @@
+// Handlers of the panel's controls. Each gives the keyboard focus back to the host first.
+// A settings change is written to the preferences while no document is open; with a document
+// open, a password change is written into the document's archive instead.
+#include "archive/extract_archive.h"
+#include "base/globals.h"
+#include "base/prefs.h"
+#include "hdi/core/host_app.h"
+#include "plugin/plugin.h"
+
+namespace tcask {
+namespace {
+
+bool documentOpen() {
+  return hdi::core::HostApp::instance()->documentCount() != 0;
+}
+
+void writePreferences() {
+  if (thePrefs) thePrefs->writeValues();
+}
+
+}  // namespace
+
+void Plugin::onAutoToggle() {
+  autoToggleButton.returnFocusToHost();
+  theGlobals.autoArchive = !theGlobals.autoArchive;
+  refreshStatus();
+  writePreferences();
+}
+
+void Plugin::onPasswordCheckbox() {
+  passwordCheckbox.returnFocusToHost();
+  theGlobals.passwordRequired = passwordCheckbox.state() == hdi::core::Checkbox::Checked;
+  if (documentOpen())
+    updateArchive();
+  else
+    writePreferences();
+  refreshStatus();
+}
+
+void Plugin::onPasswordField() {
+  passwordField.returnFocusToHost();
+  theGlobals.password = passwordField.text();
+  theGlobals.passwordRequired = !theGlobals.password.empty();
+  if (documentOpen()) {
+    // The field still holds the typed text, which becomes the archive's password.
+    updateArchive();
+    refreshStatus();
+  } else {
+    refreshStatus();
+    writePreferences();
+  }
+}
+
+void Plugin::onUpdateButton() {
+  updateButton.returnFocusToHost();
+  updateArchive();
+  refreshStatus();
+}
+
+void Plugin::onExtractButton() {
+  extractButton.returnFocusToHost();
+  if (theGlobals.passwordRequired) theGlobals.password = passwordField.text();
+  extractArchive();
+}
+
+}  // namespace tcask

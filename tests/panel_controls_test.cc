@@ -1,0 +1,187 @@
+// The panel's controls in a host in this process, so the preferences file and the document's
+// record can be read between two clicks: what each control writes at once, and where.
+#include <gtest/gtest.h>
+
+#include "base/globals.h"
+#include "base/machine_identifier.h"
+#include "plugin/plugin.h"
+#include "support/document_host.h"
+#include "support/panel_documents.h"
+#include "support/panel_view.h"
+#include "support/prefs_files.h"
+
+namespace {
+
+using namespace testing_support;
+
+const char kBox[] = "check Typecask \"Require password to extract font archive\"\n";
+
+class PanelControls : public ::testing::Test {
+ protected:
+  PanelControls() : documents(freshFolder("panel")) {
+    app.run("menu \"Tool Palettes\" Typecask\n");
+  }
+
+  nlohmann::json preferences() { return preferencesUnder(processHome()); }
+  std::vector<std::string> record() {
+    return app.record() ? describeRecord(*app.record()) : std::vector<std::string>{"none"};
+  }
+  std::string field() {
+    app.mark();
+    app.run("show Typecask\n");
+    const ShownWindow panel = lastShownWindow([&] {
+      std::string text;
+      for (const auto& line : app.linesSinceMark()) text += line + "\n";
+      return text;
+    }());
+    return panel.widgets.size() == 9 ? panel.widgets[8].text : "?";
+  }
+  bool modified() { return app.host().documents.current()->modified; }
+
+  DocumentHost app;
+  PanelDocuments documents;
+};
+
+TEST_F(PanelControls, TheSwitchWritesThePreferencesAtOnce) {
+  ASSERT_EQ(preferences()["TypecaskOn"], false);
+  app.run("click Typecask #1\n");
+  EXPECT_EQ(preferences()["TypecaskOn"], true);
+  app.run("click Typecask \"Auto ON\"\n");
+  EXPECT_EQ(preferences()["TypecaskOn"], false);
+}
+
+TEST_F(PanelControls, WithoutADocumentTheBoxAndTheFieldWriteThePreferences) {
+  app.run(kBox);
+  EXPECT_TRUE(theGlobals.passwordRequired);
+  EXPECT_EQ(preferences()["usePasswd"], true);
+  app.run(kBox);
+  EXPECT_EQ(preferences()["usePasswd"], false);
+
+  app.run("type Typecask Password: secret\n");
+  EXPECT_EQ(preferences()["pWord"], "secret");
+  EXPECT_EQ(preferences()["usePasswd"], true) << "any text asks for a password";
+  EXPECT_EQ(field(), "") << "no archive of this computer to show it for";
+
+  app.run("type Typecask Password: \"\"\n");
+  EXPECT_EQ(preferences()["pWord"], "");
+  EXPECT_EQ(preferences()["usePasswd"], false);
+}
+
+TEST_F(PanelControls, WithADocumentTheBoxRebuildsTheArchiveInstead) {
+  app.run(openCommand(documents.plain));
+  ASSERT_EQ(record(), std::vector<std::string>{"none"});
+  app.run(kBox);
+  const auto rebuilt = record();
+  ASSERT_EQ(rebuilt.size(), 5u);
+  EXPECT_EQ(rebuilt[0], "boolean:true");
+  EXPECT_EQ(rebuilt[1], "string:") << "the field was empty";
+  EXPECT_EQ(rebuilt[3], std::string("unicode:") + kDejaVuFontList);
+  EXPECT_EQ(rebuilt[4], "string:" + qv::machineIdentifier());
+  EXPECT_TRUE(modified());
+  EXPECT_EQ(preferences()["usePasswd"], false) << "the preferences keep their value";
+}
+
+TEST_F(PanelControls, WithADocumentTheFieldBecomesTheArchivesPassword) {
+  app.run(openCommand(documents.elsewhere));
+  ASSERT_EQ(theGlobals.password, kElsewherePassword);
+  EXPECT_EQ(field(), "") << "written elsewhere: the password is not shown";
+
+  app.run("type Typecask Password: \"typed \xE2\x9C\x93\"\n");
+  const auto typed = record();
+  ASSERT_EQ(typed.size(), 5u);
+  EXPECT_EQ(typed[0], "boolean:true");
+  EXPECT_EQ(typed[1], "string:typed \xE2\x9C\x93");
+  EXPECT_EQ(typed[4], "string:" + qv::machineIdentifier());
+  EXPECT_EQ(field(), "*******") << "written here now: shown again, masked";
+  EXPECT_EQ(preferences()["pWord"], "");
+
+  app.run("type Typecask Password: \"\"\n");
+  const auto cleared = record();
+  ASSERT_EQ(cleared.size(), 5u);
+  EXPECT_EQ(cleared[0], "boolean:false");
+  EXPECT_EQ(cleared[1], "string:");
+  EXPECT_FALSE(theGlobals.passwordRequired);
+}
+
+TEST_F(PanelControls, ExtractTakesTheFieldOnlyWhenAPasswordIsRequired) {
+  const auto zip = documents.elsewhere.parent_path() / "Elsewhere_fonts.zip";
+  const std::string saved =
+      "alert: Typecask has saved the fonts for this document in the document's folder in a "
+      "file named: Elsewhere_fonts.zip";
+  app.run(openCommand(documents.elsewhere));
+  // Typed but not ended: the archive stays as it is.
+  app.run("key Typecask Password: wrong\n");
+  app.mark();
+  app.run("click Typecask \"Extract font archive\"\n");
+  EXPECT_EQ(app.linesSinceMark(), std::vector<std::string>{"alert: The password is incorrect."});
+  EXPECT_FALSE(std::filesystem::exists(zip));
+
+  // The status timer's next refresh empties the field again.
+  app.run("wait 3\n");
+  app.run(std::string("key Typecask Password: \"") + kElsewherePassword + "\"\n");
+  app.mark();
+  app.run("click Typecask \"Extract font archive\"\n");
+  EXPECT_EQ(app.linesSinceMark(), std::vector<std::string>{saved});
+  EXPECT_TRUE(std::filesystem::exists(zip));
+
+  // No password required: whatever the field holds is not looked at.
+  app.run(openCommand(documents.openElsewhere) + "key Typecask Password: anything\n");
+  theGlobals.password = "left over";
+  app.mark();
+  app.run("click Typecask \"Extract font archive\"\n");
+  EXPECT_EQ(app.linesSinceMark(),
+            std::vector<std::string>{"alert: Typecask has saved the fonts for this document in "
+                                     "the document's folder in a file named: Open_fonts.zip"});
+  EXPECT_EQ(theGlobals.password, "left over");
+}
+
+TEST_F(PanelControls, EveryControlHandsTheFocusBackToTheHost) {
+  app.run(openCommand(documents.openElsewhere));
+  for (const std::string& action : std::vector<std::string>{
+           "click Typecask #1", "click Typecask \"Auto ON\"", "doubleclick Typecask #1",
+           "doubleclick Typecask \"Auto ON\"", kBox, "type Typecask Password: x",
+           "click Typecask \"Update font archive\"", "click Typecask \"Extract font archive\"",
+           "answer cancel\nclick Typecask \"Delete font archive\""}) {
+    SCOPED_TRACE(action);
+    app.plugin().passwordField.focus();
+    ASSERT_FALSE(app.host().desktop.focusIsWithHost());
+    app.run(action + "\n");
+    EXPECT_TRUE(app.host().desktop.focusIsWithHost());
+  }
+}
+
+TEST_F(PanelControls, ThePromptsAnswerIsKeptUntilTheSettingsAreReadAgain) {
+  const std::string extract = "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n";
+  app.run(openCommand(documents.elsewhere) + extract + "click \"Enter a password\" Cancel\n");
+  EXPECT_EQ(theGlobals.password, kElsewherePassword) << "as the record's settings left it";
+  EXPECT_EQ(app.plugin().lastPromptPassword, "");
+
+  app.run(extract + "type \"Enter a password\" textfield wrong\nclick \"Enter a password\" OK\n");
+  EXPECT_EQ(theGlobals.password, "wrong");
+  EXPECT_EQ(app.plugin().lastPromptPassword, "wrong");
+
+  app.run(openCommand(documents.plain) + "switch 1\n");
+  EXPECT_EQ(theGlobals.password, kElsewherePassword);
+  EXPECT_EQ(app.plugin().lastPromptPassword, "wrong") << "kept in memory for the next prompt";
+}
+
+TEST_F(PanelControls, OnlyTheFreeModeEntryOfTheFlyoutSwitchesTheMode) {
+  host::Desktop::Object* panel = app.host().desktop.findWindow("panel:Typecask");
+  ASSERT_NE(panel, nullptr);
+  const auto choose = [&](const std::string& id) {
+    panel->texts["flyoutChosen"] = id;
+    app.host().send(panel->owner, kCallerDesktop, kSelectorDesktopEvent, panel->id, "flyout");
+  };
+  for (const std::string id : {"useFreeModeX", "useFreeMod", "UseFreeMode", ""}) {
+    SCOPED_TRACE(id);
+    choose(id);
+    EXPECT_FALSE(theGlobals.freeModeOn);
+    EXPECT_EQ(panel->number("height"), 114);
+  }
+  choose("useFreeMode");
+  EXPECT_TRUE(theGlobals.freeModeOn);
+  EXPECT_EQ(panel->number("height"), 60);
+  EXPECT_EQ(panel->text("flyout"), "useFreeMode\tUse Normal Mode\n");
+}
+
+}  // namespace
