@@ -17,9 +17,11 @@ void Plugin::refreshStatus() {
   passwordCheckbox.setChecked(theGlobals.passwordRequired);
   passwordCheckbox.setEnabled(!theGlobals.freeModeOn);
 
-  // A stored password shows only on the computer that wrote the archive.
-  passwordField.setText(archivedHere && !theGlobals.freeModeOn ? theGlobals.password
-                                                               : std::string());
+  // A stored password shows only on the computer that wrote the archive. A field that is
+  // being edited keeps what the user is typing: the status timer comes every 3 seconds.
+  if (!passwordField.hasFocus())
+    passwordField.setText(archivedHere && !theGlobals.freeModeOn ? theGlobals.password
+                                                                 : std::string());
 
   const bool documentOpen = hdi::core::HostApp::instance()->documentCount() != 0;
   const bool archived = documentOpen && hasArchive();

@@ -255,19 +255,20 @@ TEST_F(PanelSession, ArchivesBeforeSaveAndSaveAsOnlyWhileAutomaticArchivingIsOn)
   }
 }
 
-TEST_F(PanelSession, TheStatusTimerSetsThePanelEveryThreeSeconds) {
-  // Typing without ending the edit changes only the field; the next refresh empties it again.
+TEST_F(PanelSession, TheStatusTimerLeavesAFieldBeingEditedAlone) {
+  // The refresh every 3 seconds sets the whole panel, but not what the user is typing: the
+  // field keeps its characters until the edit ends, and the next refresh after that sets it
+  // (empty here: no archive was written on this computer).
   const SessionResult result =
       runSession(std::string(kStart) + "key Typecask Password: x\nkey Typecask Password: y\n" +
-                 kShow + "wait 2.9\n" + kShow + "wait 0.1\n" + kShow +
-                 "key Typecask Password: z\nwait 2.9\n" + kShow + "wait 0.1\n" + kShow + "quit\n");
+                 kShow + "wait 3\n" + kShow + "key Typecask Password: z\nwait 6\n" + kShow +
+                 "type Typecask Password: xyz\nwait 3\n" + kShow + "quit\n");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   std::vector<std::string> fields;
   for (const auto& line : result.lines())
     if (line.rfind("  textfield ", 0) == 0) fields.push_back(line.substr(0, line.find(" at ")));
   const std::vector<std::string> expected = {"  textfield \"**\"", "  textfield \"**\"",
-                                             "  textfield \"\"", "  textfield \"*\"",
-                                             "  textfield \"\""};
+                                             "  textfield \"***\"", "  textfield \"\""};
   EXPECT_EQ(fields, expected) << result.output;
 }
 

@@ -232,8 +232,15 @@ bool key(Host& host, Script&, const Args& args, std::string& error) {
     text += args[2];
     w->texts["lastTyped"] = args[2];
   }
+  // A person typing into a field is editing it: the field has the keyboard focus.
+  const uint64_t focusBefore = host.desktop.focusedWidget();
+  host.desktop.setNumber(w->id, "focused", 1);
   if (host.desktop.act(*w, "changing", error)) return true;
   if (Desktop::Object* still = host.desktop.find(w->id)) still->texts["text"] = before;
+  if (focusBefore)
+    host.desktop.setNumber(focusBefore, "focused", 1);
+  else
+    host.desktop.returnFocusToHost();
   return false;
 }
 

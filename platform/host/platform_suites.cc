@@ -2,6 +2,7 @@
 #include "sdk/platform_suites.h"
 
 #include <string>
+#include <string_view>
 
 #include "host.h"
 
@@ -201,7 +202,10 @@ void setNumber(uint64_t object, const char* key, double value) {
 }
 double number(uint64_t object, const char* key) {
   const auto* o = h().desktop.find(object);
-  return o && key ? o->number(key) : 0.0;
+  if (!o || !key) return 0.0;
+  // Only one widget has the keyboard focus at a time.
+  if (std::string_view(key) == "focused") return h().desktop.focusedWidget() == object;
+  return o->number(key);
 }
 void setBytes(uint64_t object, const char* key, const void* data, size_t size) {
   if (key && (data || !size))

@@ -67,6 +67,8 @@ class Widget : public DesktopObject {
 
   // Gives this widget the keyboard focus.
   void focus() { setNumber("focused", 1); }
+  // Whether this widget has the keyboard focus (a field being edited has it).
+  bool hasFocus() const { return !isEmpty() && number("focused") != 0; }
   void destroy() { destroyObject(); }
 
   // Gives the keyboard focus back to the host's document window.
