@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "about/about.h"
-#include "support/in_process_host.h"
+#include "support/linked_host.h"
 #include "support/session.h"
 
 namespace {
 
 using host::Desktop;
-using testing_support::InProcessHost;
+using testing_support::LinkedHost;
 using testing_support::TemporaryHome;
 
 constexpr char kGroup[] = "About Tessery Plugins";
@@ -21,7 +21,7 @@ class AboutBoxTest : public ::testing::Test {
  protected:
   void SetUp() override { ::unsetenv("TYPECASK_MAKER_WEBSITE"); }
 
-  Desktop& desktop() { return app.host.desktop; }
+  Desktop& desktop() { return app.host().desktop; }
   Desktop::Object& window(const std::string& title) {
     Desktop::Object* found = desktop().findWindow(title);
     EXPECT_NE(found, nullptr) << title;
@@ -38,16 +38,16 @@ class AboutBoxTest : public ::testing::Test {
   }
   // Runs `inside` while the About dialog is up, as a person would, then closes it with OK.
   void withAboutDialog(const std::function<void()>& inside) {
-    app.host.modalDriver = [&](uint64_t) {
+    app.host().modalDriver = [&](uint64_t) {
       inside();
       if (desktop().isModalOpen(window("About Typecask").id)) click("About Typecask", "OK");
     };
-    app.host.runAsModule(app.host.modules().front().id, [] { theAbout->showAboutDialog(); });
-    app.host.modalDriver = nullptr;
+    app.host().runAsModule(app.host().modules().front().id, [] { theAbout->showAboutDialog(); });
+    app.host().modalDriver = nullptr;
   }
 
   TemporaryHome home;
-  InProcessHost app;
+  LinkedHost app{{.start = false}};
 };
 
 TEST_F(AboutBoxTest, TheEntryJoinsTheFirstGroupOfExactlyThatName) {
@@ -63,8 +63,8 @@ TEST_F(AboutBoxTest, TheEntryJoinsTheFirstGroupOfExactlyThatName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.existing));
     TemporaryHome fresh;
-    InProcessHost local;
-    host::Menus& menus = local.host.menus;
+    LinkedHost local{{.start = false}};
+    host::Menus& menus = local.host().menus;
     std::vector<uint64_t> made;
     for (const auto& name : c.existing)
       made.push_back(menus.createGroup(menus.builtinGroup(10), name, kOtherPlugin));
@@ -79,7 +79,7 @@ TEST_F(AboutBoxTest, TheEntryJoinsTheFirstGroupOfExactlyThatName) {
     if (c.used >= 0) {
       EXPECT_EQ(item->group, made[c.used]);
     } else {
-      EXPECT_EQ(group->owner, local.host.modules().front().id);
+      EXPECT_EQ(group->owner, local.host().modules().front().id);
     }
     int named = 0;
     for (int i = 0; i < menus.groupCount(); ++i)
@@ -146,7 +146,7 @@ TEST_F(AboutBoxTest, HelpButtonsAndAcknowledgementsGiveTheFocusBackToTheHost) {
 
 TEST_F(AboutBoxTest, OpenInBrowserOnABlankPageHandsOverAnEmptyAddress) {
   ASSERT_TRUE(app.start());
-  app.host.runAsModule(app.host.modules().front().id, [] {
+  app.host().runAsModule(app.host().modules().front().id, [] {
     theAbout->helpView.assign(hdi::core::WebView(hdi::core::Rect{{0, 0}, {10, 10}}));
     theAbout->helpPanel.addWidget(theAbout->helpView);
     theAbout->helpPanel.show();
@@ -158,8 +158,8 @@ TEST_F(AboutBoxTest, OpenInBrowserOnABlankPageHandsOverAnEmptyAddress) {
 
 TEST_F(AboutBoxTest, HandlersBeforeTheWindowsAreBuiltDoNothing) {
   ASSERT_TRUE(app.start());
-  const size_t before = app.host.transcript.lines().size();
-  app.host.runAsModule(app.host.modules().front().id, [] {
+  const size_t before = app.host().transcript.lines().size();
+  app.host().runAsModule(app.host().modules().front().id, [] {
     qv::About unbuilt;
     for (auto handler :
          {&qv::About::showAboutDialog, &qv::About::closeAboutDialog, &qv::About::onBannerClick,
@@ -168,7 +168,7 @@ TEST_F(AboutBoxTest, HandlersBeforeTheWindowsAreBuiltDoNothing) {
           &qv::About::onOpenInBrowser, &qv::About::closeHelpPanel})
       (unbuilt.*handler)();
   });
-  EXPECT_EQ(app.host.transcript.lines().size(), before);
+  EXPECT_EQ(app.host().transcript.lines().size(), before);
 }
 
 TEST_F(AboutBoxTest, ShutDownRemovesWindowsAndMenusAndDeletesTheAboutBox) {
@@ -177,12 +177,12 @@ TEST_F(AboutBoxTest, ShutDownRemovesWindowsAndMenusAndDeletesTheAboutBox) {
   const uint64_t dialog = theAbout->aboutDialog.handle();
   const uint64_t panel = theAbout->helpPanel.handle();
   const uint64_t group = theAbout->aboutMenuGroup.handle();
-  app.host.quit();
+  app.host().quit();
   EXPECT_EQ(theAbout, nullptr);
   EXPECT_EQ(desktop().find(dialog), nullptr);
   EXPECT_EQ(desktop().find(panel), nullptr);
-  EXPECT_EQ(app.host.menus.group(group), nullptr);
-  EXPECT_EQ(app.host.menus.find(kGroup, "Typecask..."), nullptr);
+  EXPECT_EQ(app.host().menus.group(group), nullptr);
+  EXPECT_EQ(app.host().menus.find(kGroup, "Typecask..."), nullptr);
 }
 
 }  // namespace

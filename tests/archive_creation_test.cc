@@ -14,7 +14,8 @@
 #include "plugin/host_suites.h"
 #include "plugin/plugin.h"
 #include "sdk/ai_array_suite.h"
-#include "support/document_host.h"
+#include "support/documents.h"
+#include "support/linked_host.h"
 #include "support/session.h"
 
 namespace {
@@ -84,11 +85,12 @@ class ArchiveCreation : public ::testing::Test {
     return app.linesSinceMark();
   }
   std::vector<std::string> record() {
-    return app.record() ? describeRecord(*app.record()) : std::vector<std::string>{"(none)"};
+    return currentRecord(app.host()) ? describeRecord(*currentRecord(app.host()))
+                                     : std::vector<std::string>{"(none)"};
   }
   bool modified() { return app.host().documents.current()->modified; }
 
-  DocumentHost app;
+  LinkedHost app{{.home = HostHome::Process}};
   std::filesystem::path folder;
   hdi::core::TextField passwordField;
   int documents = 0;
@@ -112,7 +114,7 @@ TEST_F(ArchiveCreation, FontsWithoutFiles) {
   ASSERT_EQ(held.size(), 5u);
   EXPECT_EQ(held[3], "unicode:Contains fonts:");
   EXPECT_EQ(held[4], "string:" + qv::machineIdentifier());
-  EXPECT_TRUE(memberNames(zipOfRecord(*app.record())).empty());
+  EXPECT_TRUE(memberNames(zipOfRecord(*currentRecord(app.host()))).empty());
   EXPECT_TRUE(tcask::hasArchive());
   EXPECT_TRUE(app.plugin().archivedHere);
   EXPECT_EQ(app.plugin().archiveTooltip, kNoFonts);
@@ -133,7 +135,7 @@ TEST_F(ArchiveCreation, AtMostAHundredFilesFirstByName) {
   open(frames);
   update();
 
-  const auto members = zipMembers(zipOfRecord(*app.record()));
+  const auto members = zipMembers(zipOfRecord(*currentRecord(app.host())));
   ASSERT_EQ(members.size(), 100u);
   std::string list = "Contains fonts:";
   for (int i = 0; i < 150; ++i) {
@@ -165,7 +167,7 @@ TEST_F(ArchiveCreation, TwoFontsWithOneFileName) {
     SCOPED_TRACE(content);
     open(frames);
     update();
-    const auto members = zipMembers(zipOfRecord(*app.record()));
+    const auto members = zipMembers(zipOfRecord(*currentRecord(app.host())));
     ASSERT_EQ(members.size(), 1u) << "one copy of that name, the last made";
     EXPECT_EQ(members[0].first, "Shared.ttf");
     EXPECT_EQ(members[0].second, content);
@@ -180,7 +182,7 @@ TEST_F(ArchiveCreation, AFontFileThatIsGoneByTheCopyIsLeftOutQuietly) {
   open({{{"Here", "1"}, {"Gone", "2"}}});
   std::filesystem::remove(folder / "Gone.ttf");  // the host still names it
   EXPECT_EQ(update(), std::vector<std::string>{kProgress}) << "a failed copy is not reported";
-  const auto members = zipMembers(zipOfRecord(*app.record()));
+  const auto members = zipMembers(zipOfRecord(*currentRecord(app.host())));
   ASSERT_EQ(members.size(), 1u);
   EXPECT_EQ(members[0], std::make_pair(std::string("Here.ttf"), std::string("here")));
   EXPECT_EQ(record()[3], "unicode:Contains fonts:\nHere") << "only what was copied is listed";
@@ -194,7 +196,7 @@ TEST_F(ArchiveCreation, NotActivatedFontsAreArchivedButNotListed) {
   const auto lines = update();
   EXPECT_EQ(lines, (std::vector<std::string>{kProgress, kNotActivatedAlert + "Ghosty Font\\n"}))
       << "named once, however many runs use it";
-  EXPECT_EQ(memberNames(zipOfRecord(*app.record())),
+  EXPECT_EQ(memberNames(zipOfRecord(*currentRecord(app.host()))),
             (std::vector<std::string>{"DejaVuSans.ttf", "Ghosty.ttf"}));
   EXPECT_EQ(record()[3], "unicode:Contains fonts:\nDejaVu Sans");
   EXPECT_EQ(record().size(), 5u);
@@ -208,7 +210,7 @@ TEST_F(ArchiveCreation, AFontInsideANotActivatedFontsNameIsLeftOut) {
   EXPECT_EQ(lines.back(), kNotActivatedAlert + "DejaVu Sans Bold\\n");
   EXPECT_EQ(record()[3], "unicode:Contains fonts:\nDejaVu Serif")
       << "\"DejaVu Sans\" occurs in \"DejaVu Sans Bold\"";
-  EXPECT_EQ(memberNames(zipOfRecord(*app.record())),
+  EXPECT_EQ(memberNames(zipOfRecord(*currentRecord(app.host()))),
             (std::vector<std::string>{"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", "DejaVuSerif.ttf"}));
 
   useCatalogue(
@@ -328,9 +330,9 @@ TEST_F(ArchiveCreation, AnUpdateRefillsTheSameRecordWithThisComputersIdentifier)
            {"binary": ""}, {"unicode": "Contains fonts:\nOld"}, {"string": "ANOTHER-COMPUTER"}]}})");
   app.plugin().readArchiveSettings();
   EXPECT_FALSE(app.plugin().archivedHere);
-  const host::Array* before = app.record();
+  const host::Array* before = currentRecord(app.host());
   update();
-  EXPECT_EQ(app.record(), before) << "the array under the key is emptied and refilled";
+  EXPECT_EQ(currentRecord(app.host()), before) << "the array under the key is emptied and refilled";
   EXPECT_EQ(record()[4], "string:" + qv::machineIdentifier());
   EXPECT_TRUE(app.plugin().archivedHere);
 

@@ -14,7 +14,8 @@
 #include "base/machine_identifier.h"
 #include "dictionary.h"
 #include "plugin/plugin.h"
-#include "support/document_host.h"
+#include "support/documents.h"
+#include "support/linked_host.h"
 #include "support/session.h"
 
 namespace {
@@ -66,7 +67,7 @@ class ArchiveReading : public ::testing::Test {
   }
   std::filesystem::path zipFile() const { return folder / "Poster_fonts.zip"; }
 
-  DocumentHost app;
+  LinkedHost app{{.home = HostHome::Process}};
   std::filesystem::path folder;
 };
 
@@ -296,10 +297,10 @@ TEST_F(ArchiveReading, Deletion) {
     EXPECT_FALSE(theGlobals.autoArchive) << "automatic archiving is off in every case";
     EXPECT_FALSE(app.host().documents.current()->modified);
     if (c.entriesAfter == size_t(-1)) {
-      EXPECT_EQ(app.record(), nullptr) << "nothing is created";
+      EXPECT_EQ(currentRecord(app.host()), nullptr) << "nothing is created";
     } else {
-      ASSERT_NE(app.record(), nullptr) << "the key stays";
-      EXPECT_EQ(app.record()->entries.size(), c.entriesAfter);
+      ASSERT_NE(currentRecord(app.host()), nullptr) << "the key stays";
+      EXPECT_EQ(currentRecord(app.host())->entries.size(), c.entriesAfter);
     }
     EXPECT_FALSE(app.host().dialogs.nextAnswer.has_value());
   }
@@ -314,7 +315,7 @@ TEST_F(ArchiveReading, Deletion) {
 namespace {
 
 TEST(ArchiveWithoutDocument, NothingBreaksWhenNoDocumentIsOpen) {
-  DocumentHost app;
+  LinkedHost app{{.home = HostHome::Process}};
   theGlobals.passwordRequired = true;
   theGlobals.password = "stale";
   app.mark();

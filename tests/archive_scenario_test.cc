@@ -13,7 +13,8 @@
 #include "base/machine_identifier.h"
 #include "hdi/core/controls.h"
 #include "plugin/plugin.h"
-#include "support/document_host.h"
+#include "support/documents.h"
+#include "support/linked_host.h"
 #include "support/session.h"
 
 namespace {
@@ -120,7 +121,7 @@ class ArchiveScenario : public ::testing::Test {
 
   void expectExtractedZipHoldsTheFonts() { expectZipHoldsTheFonts(folder / "Poster_fonts.zip"); }
 
-  DocumentHost app;
+  LinkedHost app{{.home = HostHome::Process}};
   std::filesystem::path folder;
   hdi::core::TextField passwordField;
 };
@@ -130,11 +131,12 @@ TEST_F(ArchiveScenario, WithoutPassword) {
   passwordField.setText("not stored while no password is required");
   updateSaveAndReopen();
 
-  ASSERT_NE(app.record(), nullptr);
+  ASSERT_NE(currentRecord(app.host()), nullptr);
   const std::vector<std::string> expected = {
-      "boolean:false", "string:", "binary:" + std::to_string(zipOfRecord(*app.record()).size()),
+      "boolean:false",
+      "string:", "binary:" + std::to_string(zipOfRecord(*currentRecord(app.host())).size()),
       std::string("unicode:") + kFontList, "string:" + qv::machineIdentifier()};
-  EXPECT_EQ(describeRecord(*app.record()), expected);
+  EXPECT_EQ(describeRecord(*currentRecord(app.host())), expected);
   EXPECT_TRUE(tcask::hasArchive());
   EXPECT_TRUE(app.plugin().archivedHere);
   EXPECT_EQ(app.plugin().archiveTooltip, kFontList);
@@ -150,7 +152,7 @@ TEST_F(ArchiveScenario, WithoutPassword) {
   tcask::extractArchive();
   EXPECT_EQ(app.linesSinceMark(), std::vector<std::string>{kSavedAlert});
   expectExtractedZipHoldsTheFonts();
-  EXPECT_EQ(readFile(folder / "Poster_fonts.zip"), zipOfRecord(*app.record()));
+  EXPECT_EQ(readFile(folder / "Poster_fonts.zip"), zipOfRecord(*currentRecord(app.host())));
   EXPECT_EQ(host::liveReferences().total(), 0);
 }
 
@@ -160,8 +162,8 @@ TEST_F(ArchiveScenario, WithPassword) {
   passwordField.setText(password);
   updateSaveAndReopen();
 
-  ASSERT_NE(app.record(), nullptr);
-  const auto record = describeRecord(*app.record());
+  ASSERT_NE(currentRecord(app.host()), nullptr);
+  const auto record = describeRecord(*currentRecord(app.host()));
   ASSERT_EQ(record.size(), 5u);
   EXPECT_EQ(record[0], "boolean:true");
   EXPECT_EQ(record[1], "string:" + password);

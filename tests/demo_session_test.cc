@@ -2,7 +2,7 @@
 // and leaves the poster's fonts beside it.
 #include <gtest/gtest.h>
 
-#include "support/document_host.h"
+#include "support/documents.h"
 #include "support/session.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include "base/machine_identifier.h"
 #include "sdk/platform_suites.h"
-#include "support/in_process_host.h"
+#include "support/linked_host.h"
 #include "support/session.h"
 
 namespace {
 
-using testing_support::InProcessHost;
+using testing_support::LinkedHost;
 using testing_support::TemporaryHome;
 
 constexpr char kSection[] = "QvTypecask-29";
@@ -23,20 +23,20 @@ std::optional<int32_t> storedLaunch(const host::Host& host) {
 
 TEST(InitGlobals, TargetVersionNeitherReadsNorWritesNorWarns) {
   TemporaryHome home;
-  InProcessHost app;
-  app.host.prefs.set(kSection, kKey, int32_t(2));  // ignored on the target version
+  LinkedHost app{{.start = false}};
+  app.host().prefs.set(kSection, kKey, int32_t(2));  // ignored on the target version
   ASSERT_TRUE(app.start());
   EXPECT_TRUE(theGlobals.pluginEnabled);
   EXPECT_TRUE(app.linesStartingWith("alert:").empty());
-  EXPECT_EQ(storedLaunch(app.host), 2);
+  EXPECT_EQ(storedLaunch(app.host()), 2);
   EXPECT_EQ(theGlobals.helpColor, hdi::core::Color(1, 0, 0, 1));
 }
 
 TEST(InitGlobals, OtherVersionWarnsOnceAndRemembers) {
   TemporaryHome home;
   {
-    InProcessHost app;
-    app.host.versionMajor = 28;
+    LinkedHost app{{.start = false}};
+    app.host().versionMajor = 28;
     ASSERT_TRUE(app.start());
     const auto alerts = app.linesStartingWith("alert:");
     ASSERT_EQ(alerts.size(), 1u);
@@ -45,11 +45,11 @@ TEST(InitGlobals, OtherVersionWarnsOnceAndRemembers) {
               "running version 28. You may remove it from the plugins folder if it fails to "
               "function properly. It is recommended that you download the correct version of "
               "this plugin at:\\nhttps://tessery.example/downloads/plugins.");
-    EXPECT_EQ(storedLaunch(app.host), 1);
+    EXPECT_EQ(storedLaunch(app.host()), 1);
     EXPECT_TRUE(theGlobals.pluginEnabled);
   }
-  InProcessHost again;
-  again.host.versionMajor = 28;
+  LinkedHost again{{.start = false}};
+  again.host().versionMajor = 28;
   ASSERT_TRUE(again.start());
   EXPECT_TRUE(again.linesStartingWith("alert:").empty());
 }
@@ -57,31 +57,31 @@ TEST(InitGlobals, OtherVersionWarnsOnceAndRemembers) {
 TEST(InitGlobals, StoredValuesOtherThanZeroAndTwoChangeNothing) {
   for (int32_t stored : {1, 3, -1}) {
     TemporaryHome home;
-    InProcessHost app;
-    app.host.versionMajor = 30;
-    app.host.prefs.set(kSection, kKey, stored);
+    LinkedHost app{{.start = false}};
+    app.host().versionMajor = 30;
+    app.host().prefs.set(kSection, kKey, stored);
     ASSERT_TRUE(app.start());
     EXPECT_TRUE(theGlobals.pluginEnabled) << stored;
     EXPECT_TRUE(app.linesStartingWith("alert:").empty()) << stored;
-    EXPECT_EQ(storedLaunch(app.host), stored);
+    EXPECT_EQ(storedLaunch(app.host()), stored);
   }
 }
 
 TEST(InitGlobals, StoredTwoKeepsThePluginInactive) {
   TemporaryHome home;
-  InProcessHost app;
-  app.host.versionMajor = 28;
-  app.host.prefs.set(kSection, kKey, int32_t(2));
-  app.host.prefs.set("Qv", "HelpColorO", 1.0);
-  app.host.prefs.set("Qv", "HelpColorB", 1.0);
+  LinkedHost app{{.start = false}};
+  app.host().versionMajor = 28;
+  app.host().prefs.set(kSection, kKey, int32_t(2));
+  app.host().prefs.set("Qv", "HelpColorO", 1.0);
+  app.host().prefs.set("Qv", "HelpColorB", 1.0);
   ASSERT_TRUE(app.start());
   EXPECT_FALSE(theGlobals.pluginEnabled);
   EXPECT_EQ(theGlobals.helpColor, hdi::core::Color(0, 0, 0, 1));  // not loaded
   EXPECT_TRUE(app.linesStartingWith("alert:").empty());
-  for (const auto& line : app.host.suites.log())
+  for (const auto& line : app.host().suites.log())
     EXPECT_EQ(line.find("AI "), std::string::npos) << "inactive plug-in touched " << line;
-  app.host.quit();
-  EXPECT_EQ(app.host.suites.holds(kPlatformAppSuite, kPlatformAppSuiteVersion), 0);
+  app.host().quit();
+  EXPECT_EQ(app.host().suites.holds(kPlatformAppSuite, kPlatformAppSuiteVersion), 0);
 }
 
 TEST(InitGlobals, DevelopmentComputersAreNotWarnedButRemembered) {
@@ -95,12 +95,12 @@ TEST(InitGlobals, DevelopmentComputersAreNotWarnedButRemembered) {
   } machine;
   qv::setMachineSources(&machine);
   TemporaryHome home;
-  InProcessHost app;
-  app.host.versionMajor = 28;
+  LinkedHost app{{.start = false}};
+  app.host().versionMajor = 28;
   ASSERT_TRUE(app.start());
   qv::setMachineSources(nullptr);
   EXPECT_TRUE(app.linesStartingWith("alert:").empty());
-  EXPECT_EQ(storedLaunch(app.host), 1);
+  EXPECT_EQ(storedLaunch(app.host()), 1);
 }
 
 TEST(LoadHelpColor, FollowsTheHostPreferences) {
@@ -130,8 +130,8 @@ TEST(LoadHelpColor, FollowsTheHostPreferences) {
   };
   for (const auto& c : cases) {
     TemporaryHome home;
-    InProcessHost app;
-    for (const auto& [key, value] : c.keys) app.host.prefs.set("Qv", key, value);
+    LinkedHost app{{.start = false}};
+    for (const auto& [key, value] : c.keys) app.host().prefs.set("Qv", key, value);
     ASSERT_TRUE(app.start()) << c.name;
     const auto& got = theGlobals.helpColor;
     EXPECT_EQ(got, c.expected) << c.name << ": got " << got.r << ' ' << got.g << ' ' << got.b << ' '

@@ -14,7 +14,7 @@
 #include "sdk/ai_entry_suite.h"
 #include "sdk/ai_unicode_string_suite.h"
 #include "sdk/platform_suites.h"
-#include "support/document_host.h"
+#include "support/documents.h"
 #include "support/session.h"
 
 namespace {

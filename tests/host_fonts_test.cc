@@ -8,7 +8,7 @@
 #include "sdk/ai_font_suite.h"
 #include "sdk/ate_text_suite.h"
 #include "sdk/platform_document_suite.h"
-#include "support/document_host.h"
+#include "support/documents.h"
 #include "support/session.h"
 
 namespace {

@@ -5,15 +5,16 @@
 
 #include "hdi/core/controls.h"
 #include "hdi/core/dialogs.h"
-#include "support/started_host.h"
+#include "support/linked_host.h"
 
 namespace {
 
-using testing_support::StartedHost;
+using testing_support::HostHome;
+using testing_support::LinkedHost;
 
 TEST(HostLookup, WindowsThatShareATitleAreToldApartByKind) {
   // The product's message dialog and its panel are both titled "Typecask".
-  StartedHost app;
+  LinkedHost app{{.home = HostHome::Temporary}};
   auto& desktop = app.host().desktop;
   const struct {
     const char* name;
@@ -59,7 +60,7 @@ struct Form {
 };
 
 TEST(HostLookup, WidgetsByKindAndTypingThroughACaption) {
-  StartedHost app;
+  LinkedHost app{{.home = HostHome::Temporary}};
   Form form;
   auto& desktop = app.host().desktop;
   const auto* window = desktop.findWindow("Form");
@@ -70,28 +71,28 @@ TEST(HostLookup, WidgetsByKindAndTypingThroughACaption) {
   EXPECT_EQ(desktop.findWidget(*window, "webview"), nullptr);
 
   std::string error;
-  ASSERT_TRUE(app.run("type Form Name: Ada\n", error)) << error;
+  ASSERT_TRUE(app.run("type Form Name: Ada\n", &error)) << error;
   EXPECT_EQ(form.field.text(), "Ada");
   EXPECT_EQ(form.caption.text(), "Name:");
-  ASSERT_TRUE(app.run("key Form Name: !\n", error)) << error;
+  ASSERT_TRUE(app.run("key Form Name: !\n", &error)) << error;
   EXPECT_EQ(form.field.text(), "Ada!");
   // Backspace, quoted or not.
-  ASSERT_TRUE(app.run("key Form Name: \"\\b\"\nkey Form Name: \\b\n", error)) << error;
+  ASSERT_TRUE(app.run("key Form Name: \"\\b\"\nkey Form Name: \\b\n", &error)) << error;
   EXPECT_EQ(form.field.text(), "Ad");
-  ASSERT_TRUE(app.run("type Form Loose: x\n", error)) << error;
+  ASSERT_TRUE(app.run("type Form Loose: x\n", &error)) << error;
   EXPECT_EQ(form.elsewhere.text(), "");
   EXPECT_EQ(form.loose.text(), "x") << "typed into the label itself";
 }
 
 TEST(HostLookup, AClickTogglesACheckBoxUnlessAPersonCouldNotClickIt) {
-  StartedHost app;
+  LinkedHost app{{.home = HostHome::Temporary}};
   Form form;
   std::string error;
-  ASSERT_TRUE(app.run("click Form Box\n", error)) << error;
+  ASSERT_TRUE(app.run("click Form Box\n", &error)) << error;
   EXPECT_TRUE(form.box.checked());
-  ASSERT_TRUE(app.run("click Form Box\n", error)) << error;
+  ASSERT_TRUE(app.run("click Form Box\n", &error)) << error;
   EXPECT_FALSE(form.box.checked());
-  EXPECT_FALSE(app.run("click Form Greyed\n", error));
+  EXPECT_FALSE(app.run("click Form Greyed\n", &error));
   EXPECT_EQ(error, "test:1: the widget is disabled");
   EXPECT_FALSE(form.greyed.checked());
 }

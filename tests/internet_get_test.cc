@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "support/in_process_host.h"
+#include "support/linked_host.h"
 #include "support/local_http_server.h"
 #include "support/session.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using hdi::core::InternetGET;
 using testing_support::closedLocalPort;
-using testing_support::InProcessHost;
+using testing_support::LinkedHost;
 using testing_support::LocalHttpServer;
 using testing_support::TemporaryHome;
 using Reply = LocalHttpServer::Reply;
@@ -49,7 +49,7 @@ class InternetGetTest : public ::testing::Test {
 
   // Creates and runs the request as the plug-in does, inside one of its messages.
   void start(Probe& probe, const std::string& url, double timeoutSeconds = 0) {
-    app.host.runAsModule(app.host.modules().front().id, [&] {
+    app.host().runAsModule(app.host().modules().front().id, [&] {
       using Binding = hdi::core::__Callback<Probe>;
       probe.request = std::make_unique<InternetGET>(url, Binding(&probe, &Probe::onAnswer),
                                                     Binding(&probe, &Probe::onError));
@@ -59,7 +59,7 @@ class InternetGetTest : public ::testing::Test {
   }
 
   // Lets every request finish and hands the results to the plug-in, as `wait` does.
-  void finishAll() { app.host.deliverFinishedWork(true); }
+  void finishAll() { app.host().deliverFinishedWork(true); }
 
   Probe fetch(const std::string& url) {
     Probe probe;
@@ -69,7 +69,7 @@ class InternetGetTest : public ::testing::Test {
   }
 
   TemporaryHome home;
-  InProcessHost app;
+  LinkedHost app{{.start = false}};
 };
 
 TEST_F(InternetGetTest, AnyStatusWithABodyIsAnAnswerOnTheMainThread) {
@@ -232,9 +232,9 @@ TEST_F(InternetGetTest, ReleasingARunningRequestCancelsItWithoutACallback) {
   start(probe, server.baseUrl() + "/silent", 120);
   probe.request.reset();
   // Far below the request's own time-out: only a cancelled request is back by then.
-  app.host.asyncLimit = std::chrono::seconds(30);
+  app.host().asyncLimit = std::chrono::seconds(30);
   finishAll();
-  EXPECT_TRUE(app.host.async.idle());
+  EXPECT_TRUE(app.host().async.idle());
   EXPECT_EQ(probe.answers + probe.errors, 0);
 }
 
@@ -244,9 +244,9 @@ TEST_F(InternetGetTest, ShutDownCancelsAndJoinsRequestsInFlight) {
   Probe probe;
   start(probe, server.baseUrl() + "/silent", 120);
   // The host waits for nothing at quit: the plug-in itself must have ended its worker.
-  app.host.asyncLimit = std::chrono::milliseconds(0);
-  app.host.quit();
-  EXPECT_TRUE(app.host.async.idle());
+  app.host().asyncLimit = std::chrono::milliseconds(0);
+  app.host().quit();
+  EXPECT_TRUE(app.host().async.idle());
   EXPECT_EQ(probe.answers + probe.errors, 0);
   EXPECT_EQ(probe.request->response(), "");
 }
@@ -256,7 +256,8 @@ TEST_F(InternetGetTest, ARequestRunsOnce) {
   server.route("/v", Reply::answer(200, "25.1"));
   Probe probe;
   start(probe, server.baseUrl() + "/v");
-  app.host.runAsModule(app.host.modules().front().id, [&] { EXPECT_FALSE(probe.request->run()); });
+  app.host().runAsModule(app.host().modules().front().id,
+                         [&] { EXPECT_FALSE(probe.request->run()); });
   finishAll();
   EXPECT_EQ(probe.answers, 1);
   EXPECT_EQ(server.requests().size(), 1u);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hdi/core/file_ops.h"
-#include "support/document_host.h"
+#include "support/documents.h"
 #include "support/session.h"
 
 namespace {

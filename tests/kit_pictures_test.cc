@@ -9,14 +9,14 @@
 #include "hdi/core/dialogs.h"
 #include "hdi/core/resources.h"
 #include "png_size.h"
-#include "support/started_host.h"
+#include "support/linked_host.h"
 
 namespace {
 
 using hdi::core::ImageIDs;
 using hdi::core::ImageWithRolloverIDs;
-using testing_support::Look;
-using testing_support::StartedHost;
+using testing_support::HostHome;
+using testing_support::LinkedHost;
 
 const ImageIDs kSwitchOn(24010, 24012, 24011, 24013, 24014, 24015, 24017, 24016, 24018, 24019);
 const ImageIDs kSwitchOff(24000, 24002, 24001, 24003, 24004, 24005, 24007, 24006, 24008, 24009);
@@ -46,16 +46,17 @@ Shown shown(host::Host& host, uint64_t object) {
 
 TEST(KitPictures, WidgetsAndPanelsShowThePictureOfTheInterface) {
   struct Case {
-    Look look;
+    bool dark;
+    double scale;
     int switchOn, switchOff, status, panelIcon;  // 0 for the panel: the default icon
   } cases[] = {
-      {{false, 1}, 24010, 24000, 25000, 16700}, {{true, 1}, 24015, 24005, 25005, 16704},
-      {{false, 1.5}, 24012, 24002, 25002, 0},   {{true, 2}, 24016, 24006, 25006, 16705},
-      {{false, 3}, 24013, 24003, 25000, 0},     {{true, 4}, 24019, 24009, 25005, 0},
+      {false, 1, 24010, 24000, 25000, 16700}, {true, 1, 24015, 24005, 25005, 16704},
+      {false, 1.5, 24012, 24002, 25002, 0},   {true, 2, 24016, 24006, 25006, 16705},
+      {false, 3, 24013, 24003, 25000, 0},     {true, 4, 24019, 24009, 25005, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.look.dark ? "dark " : "light ") + std::to_string(c.look.scale));
-    StartedHost app(c.look);
+    SCOPED_TRACE(std::string(c.dark ? "dark " : "light ") + std::to_string(c.scale));
+    LinkedHost app{{.home = HostHome::Temporary, .darkInterface = c.dark, .scale = c.scale}};
     hdi::core::Button toggle({{6, 8}, {30, 16}}, ImageWithRolloverIDs(kSwitchOn));
     EXPECT_EQ(shown(app.host(), toggle.handle()).number, c.switchOn);
     EXPECT_EQ(shown(app.host(), toggle.handle()).bytes, resource(c.switchOn));
@@ -77,7 +78,7 @@ TEST(KitPictures, WidgetsAndPanelsShowThePictureOfTheInterface) {
       // The framework's own icon, drawn at the panel icon's size for this scale.
       int width = 0, height = 0;
       ASSERT_TRUE(host::pngSize(icon.bytes, width, height));
-      const int side = int(std::lround(23 * c.look.scale));
+      const int side = int(std::lround(23 * c.scale));
       EXPECT_EQ(width, side);
       EXPECT_EQ(height, side);
     }
@@ -85,7 +86,7 @@ TEST(KitPictures, WidgetsAndPanelsShowThePictureOfTheInterface) {
 }
 
 TEST(KitPictures, ShowReportsEachPictureAndAMissingOne) {
-  StartedHost app;
+  LinkedHost app{{.home = HostHome::Temporary}};
   hdi::core::Panel panel("Typecask", {240, 114}, false, false, kPanelIcon);
   hdi::core::Button toggle({{6, 8}, {30, 16}}, ImageWithRolloverIDs(kSwitchOn));
   hdi::core::Label missing({{94, 6}, {23, 20}}, ImageIDs(999, 0, 0, 0, 0, 0));
@@ -95,7 +96,7 @@ TEST(KitPictures, ShowReportsEachPictureAndAMissingOne) {
        std::initializer_list<const hdi::core::Widget*>{&toggle, &missing, &none, &caption})
     panel.addWidget(*w);
   std::string error;
-  ASSERT_TRUE(app.run("show Typecask\n", error)) << error;
+  ASSERT_TRUE(app.run("show Typecask\n", &error)) << error;
   const std::vector<std::string> expected = {
       "window panel \"Typecask\" 240x114 hidden",
       "  icon 16700 23x23",
@@ -107,7 +108,7 @@ TEST(KitPictures, ShowReportsEachPictureAndAMissingOne) {
       "    image none",
       "  label \"Password:\" at 6,60 size 55x16 enabled visible",
   };
-  EXPECT_EQ(app.newLines(), expected);
+  EXPECT_EQ(app.linesSinceMark(), expected);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include "base/globals.h"
 #include "plugin/host_suites.h"
 #include "plugin/plugin.h"
-#include "support/in_process_host.h"
+#include "support/linked_host.h"
 #include "support/session.h"
 
 namespace {
 
-using testing_support::InProcessHost;
+using testing_support::LinkedHost;
 using testing_support::TemporaryHome;
 
 std::vector<std::string> productSuiteLines(const host::SuiteRegistry& suites) {
@@ -28,7 +28,7 @@ const char* const kTwelve[] = {
 
 TEST(Lifecycle, SetsUpNamesAndTearsDownThePlugin) {
   TemporaryHome home;
-  InProcessHost app;
+  LinkedHost app{{.start = false}};
   ASSERT_TRUE(app.start());
   ASSERT_NE(thePlugin, nullptr);
   ASSERT_NE(hdi::core::Plugin::current(), nullptr);
@@ -36,7 +36,7 @@ TEST(Lifecycle, SetsUpNamesAndTearsDownThePlugin) {
   EXPECT_EQ(thePlugin->corePlugin, hdi::core::Plugin::current());
   EXPECT_TRUE(thePlugin->lastPromptPassword.empty());
   EXPECT_FALSE(thePlugin->archivedHere);
-  app.host.quit();
+  app.host().quit();
   EXPECT_EQ(thePlugin, nullptr);
   EXPECT_EQ(hdi::core::Plugin::current(), nullptr);
 }
@@ -45,7 +45,7 @@ TEST(Lifecycle, SetsUpNamesAndTearsDownThePlugin) {
 // shut-down the menu items removed before the panel goes.
 TEST(Lifecycle, MakesAndRemovesTheMenuItemsAndThePanelInOrder) {
   TemporaryHome home;
-  InProcessHost app;
+  LinkedHost app{{.start = false}};
   ASSERT_TRUE(app.start());
   EXPECT_EQ(app.linesStartingWith("menu: added T"),
             (std::vector<std::string>{"menu: added Tool Palettes > Typecask",
@@ -58,11 +58,11 @@ TEST(Lifecycle, MakesAndRemovesTheMenuItemsAndThePanelInOrder) {
   panel.assign(thePlugin->productPanel);
   hdi::core::ModalDialog prompt;
   prompt.assign(thePlugin->passwordDialog);
-  const size_t before = app.host.transcript.lines().size();
-  app.host.quit();
+  const size_t before = app.host().transcript.lines().size();
+  app.host().quit();
   EXPECT_TRUE(panel.isEmpty());
   EXPECT_TRUE(prompt.isEmpty());
-  const auto& lines = app.host.transcript.lines();
+  const auto& lines = app.host().transcript.lines();
   std::vector<std::string> product;
   for (size_t i = before; i < lines.size(); ++i)
     if (lines[i].find("Typecask") != std::string::npos &&
@@ -86,10 +86,10 @@ TEST(Lifecycle, AcquiresAndReleasesTheHostSuitesInTableOrder) {
   static const int preferenceTable = 0;
   sAIPreference = nullptr;
   for (int run = 0; run < 2; ++run) {
-    InProcessHost app;
-    app.host.suites.add(kAIPreferenceSuite, kAIPreferenceSuiteVersion, &preferenceTable);
+    LinkedHost app{{.start = false}};
+    app.host().suites.add(kAIPreferenceSuite, kAIPreferenceSuiteVersion, &preferenceTable);
     ASSERT_TRUE(app.start());
-    app.host.quit();
+    app.host().quit();
     // The host offers the suites the product calls and lacks the four it never calls.
     const auto offered = [](const char* suite) {
       for (const char* lacking : {"Matching Art", "Text Frame", "MdMemory", "AIATE Paint"})
@@ -105,7 +105,7 @@ TEST(Lifecycle, AcquiresAndReleasesTheHostSuitesInTableOrder) {
       expected.push_back(std::string("release ") + suite + (offered(suite) ? " ok" : " refused"));
     expected.push_back(run == 0 ? "release \"AI Preference Suite\" 7 ok"
                                 : "release \"AI Preference Suite\" 7 refused");
-    EXPECT_EQ(productSuiteLines(app.host.suites), expected) << "run " << run;
+    EXPECT_EQ(productSuiteLines(app.host().suites), expected) << "run " << run;
   }
   EXPECT_EQ(sAIPreference, reinterpret_cast<const AIPreferenceSuite*>(&preferenceTable));
   sAIPreference = nullptr;
@@ -113,16 +113,16 @@ TEST(Lifecycle, AcquiresAndReleasesTheHostSuitesInTableOrder) {
 
 TEST(Lifecycle, InactivePluginIsSetUpAndTornDownButDoesNothing) {
   TemporaryHome home;
-  InProcessHost app;
-  app.host.versionMajor = 27;
-  app.host.prefs.set("QvTypecask-29", "launchedThisVersion", int32_t(2));
+  LinkedHost app{{.start = false}};
+  app.host().versionMajor = 27;
+  app.host().prefs.set("QvTypecask-29", "launchedThisVersion", int32_t(2));
   ASSERT_TRUE(app.start());
   EXPECT_NE(thePlugin, nullptr);
   EXPECT_FALSE(theGlobals.pluginEnabled);
-  EXPECT_TRUE(productSuiteLines(app.host.suites).empty());
-  EXPECT_TRUE(app.host.menus.describe().empty());
-  EXPECT_TRUE(app.host.desktop.windows().empty());
-  app.host.quit();
+  EXPECT_TRUE(productSuiteLines(app.host().suites).empty());
+  EXPECT_TRUE(app.host().menus.describe().empty());
+  EXPECT_TRUE(app.host().desktop.windows().empty());
+  app.host().quit();
   EXPECT_EQ(thePlugin, nullptr);
 }
 

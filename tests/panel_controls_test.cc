@@ -5,7 +5,8 @@
 #include "base/globals.h"
 #include "base/machine_identifier.h"
 #include "plugin/plugin.h"
-#include "support/document_host.h"
+#include "support/documents.h"
+#include "support/linked_host.h"
 #include "support/panel_documents.h"
 #include "support/panel_view.h"
 #include "support/prefs_files.h"
@@ -24,7 +25,8 @@ class PanelControls : public ::testing::Test {
 
   nlohmann::json preferences() { return preferencesUnder(processHome()); }
   std::vector<std::string> record() {
-    return app.record() ? describeRecord(*app.record()) : std::vector<std::string>{"none"};
+    return currentRecord(app.host()) ? describeRecord(*currentRecord(app.host()))
+                                     : std::vector<std::string>{"none"};
   }
   std::string field() {
     app.mark();
@@ -38,7 +40,7 @@ class PanelControls : public ::testing::Test {
   }
   bool modified() { return app.host().documents.current()->modified; }
 
-  DocumentHost app;
+  LinkedHost app{{.home = HostHome::Process}};
   PanelDocuments documents;
 };
 

@@ -20,8 +20,8 @@ namespace {
 
 using testing_support::crlf;
 using testing_support::firstStartFile;
-using testing_support::linesFrom;
-using testing_support::makeLinkedHost;
+using testing_support::LinkedHost;
+using testing_support::LinkedHostOptions;
 using testing_support::readFile;
 using testing_support::TemporaryHome;
 using testing_support::writeFile;
@@ -40,24 +40,25 @@ class PrefsLifecycleTest : public ::testing::Test {
   std::filesystem::path productFolder() const { return makerFolder() / "Typecask 23"; }
   std::filesystem::path prefsFile() const { return productFolder() / "Preferences"; }
 
-  std::unique_ptr<host::Host> started(const std::string& today = "2025-03-07",
+  std::unique_ptr<LinkedHost> started(const std::string& today = "2025-03-07",
                                       double startDelay = 0) {
-    auto linked = makeLinkedHost(today);
-    linked->startDelay = startDelay;
+    auto linked = std::make_unique<LinkedHost>(LinkedHostOptions{.start = false, .today = today});
+    linked->host().startDelay = startDelay;
     std::string error;
-    EXPECT_TRUE(linked->start(error)) << error;
+    EXPECT_TRUE(linked->start(&error)) << error;
     return linked;
   }
 
   // The message dialog's objects on the desktop.
-  host::Desktop::Object* messageDialog(host::Host& linked) {
-    return thePrefs ? linked.desktop.find(thePrefs->messageDialog.handle()) : nullptr;
+  host::Desktop::Object* messageDialog(LinkedHost& linked) {
+    return thePrefs ? linked.host().desktop.find(thePrefs->messageDialog.handle()) : nullptr;
   }
-  host::Desktop::Object* messageWidget(host::Host& linked, const char* kind) {
+  host::Desktop::Object* messageWidget(LinkedHost& linked, const char* kind) {
     auto* dialog = messageDialog(linked);
     if (!dialog) return nullptr;
     for (uint64_t id : dialog->children)
-      if (auto* widget = linked.desktop.find(id); widget && widget->kind == kind) return widget;
+      if (auto* widget = linked.host().desktop.find(id); widget && widget->kind == kind)
+        return widget;
     return nullptr;
   }
 
@@ -77,7 +78,7 @@ TEST_F(PrefsLifecycleTest, AFirstStartMakesTheFoldersAndTheFileAndALaterStartRea
   ASSERT_NE(thePrefs, nullptr);
   EXPECT_TRUE(thePrefs->firstRun);
   EXPECT_EQ(theGlobals.deferredMessages, std::vector<std::string>{kWelcome});
-  first->quit();
+  first->host().quit();
   EXPECT_EQ(readFile(prefsFile()), firstStartFile(4)) << "the shutdown writes once more";
   EXPECT_EQ(thePrefs, nullptr);
   first.reset();
@@ -87,19 +88,19 @@ TEST_F(PrefsLifecycleTest, AFirstStartMakesTheFoldersAndTheFileAndALaterStartRea
   EXPECT_FALSE(thePrefs->firstRun);
   EXPECT_TRUE(theGlobals.deferredMessages.empty());
   EXPECT_TRUE(thePrefs->checkDue) << "2025-03-09 is on or after 2025-03-07";
-  const size_t mark = second->transcript.lines().size();
-  second->wait(30);
-  EXPECT_EQ(linesFrom(*second, mark), std::vector<std::string>{}) << "no welcome, no dialog";
+  second->mark();
+  second->host().wait(30);
+  EXPECT_EQ(second->linesSinceMark(), std::vector<std::string>{}) << "no welcome, no dialog";
 }
 
 TEST_F(PrefsLifecycleTest, TheWelcomeIsShownInTheMessageDialogThirtySecondsAfterStart) {
   auto linked = started();
-  EXPECT_FALSE(has(linked->transcript.lines(), "dialog: Typecask"));
-  linked->wait(29.9);
-  EXPECT_FALSE(has(linked->transcript.lines(), "dialog: Typecask"));
-  const size_t mark = linked->transcript.lines().size();
-  linked->wait(0.1);
-  EXPECT_EQ(linesFrom(*linked, mark), std::vector<std::string>{"dialog: Typecask"});
+  EXPECT_FALSE(has(linked->host().transcript.lines(), "dialog: Typecask"));
+  linked->host().wait(29.9);
+  EXPECT_FALSE(has(linked->host().transcript.lines(), "dialog: Typecask"));
+  linked->mark();
+  linked->host().wait(0.1);
+  EXPECT_EQ(linked->linesSinceMark(), std::vector<std::string>{"dialog: Typecask"});
   EXPECT_TRUE(theGlobals.deferredQueueClosed);
   EXPECT_TRUE(theGlobals.deferredMessages.empty());
 
@@ -121,11 +122,11 @@ TEST_F(PrefsLifecycleTest, TheWelcomeIsShownInTheMessageDialogThirtySecondsAfter
   EXPECT_EQ(ok->number("style"), 20) << "the default button's look";
 
   std::string error;
-  ASSERT_TRUE(linked->desktop.act(*ok, "click", error)) << error;
+  ASSERT_TRUE(linked->host().desktop.act(*ok, "click", error)) << error;
   EXPECT_EQ(dialog->number("visible"), 0);
-  const size_t afterClose = linked->transcript.lines().size();
+  linked->mark();
   qv::postDeferredMessage("A message after the flush.");
-  EXPECT_EQ(linesFrom(*linked, afterClose),
+  EXPECT_EQ(linked->linesSinceMark(),
             std::vector<std::string>{"alert: A message after the flush."});
   EXPECT_EQ(dialog->number("visible"), 0);
   EXPECT_TRUE(theGlobals.deferredMessages.empty());
@@ -134,27 +135,28 @@ TEST_F(PrefsLifecycleTest, TheWelcomeIsShownInTheMessageDialogThirtySecondsAfter
 TEST_F(PrefsLifecycleTest, MessagesPostedBeforeTheFlushAreShownTogether) {
   auto linked = started();
   qv::postDeferredMessage("Posted after the dialog was built.");
-  linked->wait(30);
+  linked->host().wait(30);
   auto* view = messageWidget(*linked, "textview");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->text("text"), kWelcome + "\n\nPosted after the dialog was built.");
 }
 
 TEST_F(PrefsLifecycleTest, WithNothingQueuedTheFlushShowsNoDialog) {
-  started()->quit();  // the first start leaves the file, so the next shows no welcome
+  started()->host().quit();  // the first start leaves the file, so the next shows no welcome
   auto linked = started();
-  const size_t mark = linked->transcript.lines().size();
-  linked->wait(30);
+  linked->mark();
+  linked->host().wait(30);
   qv::postDeferredMessage("At once.");
-  EXPECT_EQ(linesFrom(*linked, mark), std::vector<std::string>{"alert: At once."});
+  EXPECT_EQ(linked->linesSinceMark(), std::vector<std::string>{"alert: At once."});
   EXPECT_EQ(messageDialog(*linked)->number("visible"), 0);
 }
 
 TEST_F(PrefsLifecycleTest, AFlushBeforeTheHostHasStartedShowsTheMessagesInAnAlert) {
   // The host's start outlasts the flush, so there is no message dialog yet.
   auto linked = started("2025-03-07", 40);
-  EXPECT_TRUE(has(linked->transcript.lines(), "alert: " + host::Transcript::escape(kWelcome)));
-  EXPECT_FALSE(has(linked->transcript.lines(), "dialog: Typecask"));
+  EXPECT_TRUE(
+      has(linked->host().transcript.lines(), "alert: " + host::Transcript::escape(kWelcome)));
+  EXPECT_FALSE(has(linked->host().transcript.lines(), "dialog: Typecask"));
   EXPECT_TRUE(theGlobals.deferredQueueClosed);
   ASSERT_NE(messageDialog(*linked), nullptr) << "built afterwards, and left hidden";
   EXPECT_EQ(messageDialog(*linked)->number("visible"), 0);
@@ -206,7 +208,7 @@ TEST_F(PrefsLifecycleTest, ReadsTheProductSettingsIntoTheGlobalsAndWritesThemBac
   EXPECT_EQ(theGlobals.password, "se\"cret\\");
   theGlobals.autoArchive = false;
   theGlobals.password = "new \"one\"";
-  linked->quit();
+  linked->host().quit();
   EXPECT_EQ(readFile(prefsFile()),
             crlf({"{", "\t\"Other\":1,", "\t\"Prefs\":", "\t{", "\t\t\"Extra\":\"kept\",",
                   "\t\t\"SaveCount\":14,", "\t\t\"TypecaskOn\":false,", "\t\t\"__vn\":0,",
@@ -217,31 +219,31 @@ TEST_F(PrefsLifecycleTest, ReadsTheProductSettingsIntoTheGlobalsAndWritesThemBac
 
 TEST_F(PrefsLifecycleTest, ChoosingTheMakersMenuEntryDoesNothing) {
   auto linked = started();
-  host::Menus::Item* entry = linked->menus.find("Tessery Plugins", "Typecask...");
+  host::Menus::Item* entry = linked->host().menus.find("Tessery Plugins", "Typecask...");
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(linked->menus.path(*entry), "Preferences > Tessery Plugins > Typecask...");
-  const size_t mark = linked->transcript.lines().size();
-  const auto windows = linked->desktop.windows();
+  EXPECT_EQ(linked->host().menus.path(*entry), "Preferences > Tessery Plugins > Typecask...");
+  linked->mark();
+  const auto windows = linked->host().desktop.windows();
   const std::string file = readFile(prefsFile());
-  linked->send(entry->owner, kCallerAIMenu, kSelectorAIGoMenuItem, entry->id);
-  EXPECT_EQ(linesFrom(*linked, mark), std::vector<std::string>{});
-  EXPECT_EQ(linked->desktop.windows(), windows);
+  linked->host().send(entry->owner, kCallerAIMenu, kSelectorAIGoMenuItem, entry->id);
+  EXPECT_EQ(linked->linesSinceMark(), std::vector<std::string>{});
+  EXPECT_EQ(linked->host().desktop.windows(), windows);
   EXPECT_EQ(readFile(prefsFile()), file);
-  linked->quit();
-  EXPECT_EQ(linked->menus.find("Tessery Plugins", "Typecask..."), nullptr);
+  linked->host().quit();
+  EXPECT_EQ(linked->host().menus.find("Tessery Plugins", "Typecask..."), nullptr);
 }
 
 TEST_F(PrefsLifecycleTest, AnInactivePluginMakesNoPreferences) {
-  auto linked = makeLinkedHost("2025-03-07");
-  linked->versionMajor = 28;
-  ASSERT_TRUE(linked->prefs.set("QvTypecask-29", "launchedThisVersion", int32_t(2)));
+  LinkedHost linked{{.start = false, .today = "2025-03-07"}};
+  linked.host().versionMajor = 28;
+  ASSERT_TRUE(linked.host().prefs.set("QvTypecask-29", "launchedThisVersion", int32_t(2)));
   std::string error;
-  ASSERT_TRUE(linked->start(error)) << error;
+  ASSERT_TRUE(linked.start(&error)) << error;
   EXPECT_EQ(thePrefs, nullptr);
-  linked->wait(30);
-  linked->quit();
+  linked.host().wait(30);
+  linked.host().quit();
   EXPECT_FALSE(std::filesystem::exists(makerFolder()));
-  EXPECT_TRUE(linked->menus.describe().empty());
+  EXPECT_TRUE(linked.host().menus.describe().empty());
 }
 
 }  // namespace

@@ -8,20 +8,20 @@
 #include "hdi/core/controls.h"
 #include "hdi/core/dialogs.h"
 #include "hdi/core/resources.h"
+#include "support/linked_host.h"
 #include "support/png.h"
-#include "support/started_host.h"
 
 namespace {
 
 using hdi::core::ImageIDs;
 using hdi::core::ImageWithRolloverIDs;
 using testing_support::decodePng;
-using testing_support::Look;
+using testing_support::HostHome;
+using testing_support::LinkedHost;
 using testing_support::Pixels;
 using testing_support::readFile;
 using testing_support::runSession;
 using testing_support::showsPicture;
-using testing_support::StartedHost;
 using testing_support::TemporaryHome;
 
 const ImageIDs kSwitchOn(24010, 24012, 24011, 24013, 24014, 24015, 24017, 24016, 24018, 24019);
@@ -61,14 +61,14 @@ struct PanelOnDesktop {
   }
 };
 
-Pixels snapshot(StartedHost& app, const std::string& window, const std::string& file) {
+Pixels snapshot(LinkedHost& app, const std::string& window, const std::string& file) {
   std::string error;
-  EXPECT_TRUE(app.run("snapshot " + window + " \"" + file + "\"\n", error)) << error;
+  EXPECT_TRUE(app.run("snapshot " + window + " \"" + file + "\"\n", &error)) << error;
   return decodePng(readFile(file));
 }
 
 TEST(Snapshot, DrawsThePanelWithItsPicturesAtOneX) {
-  StartedHost app;
+  LinkedHost app{{.home = HostHome::Temporary}};
   PanelOnDesktop desktop;
   const std::string file = (std::filesystem::temp_directory_path() /
                             ("typecask-snapshot-" + std::to_string(::getpid()) + ".png"))
@@ -103,7 +103,7 @@ TEST(Snapshot, DrawsThePanelWithItsPicturesAtOneX) {
 }
 
 TEST(Snapshot, DrawsTheDarkInterfaceAtTwiceTheScale) {
-  StartedHost app(Look{true, 2});
+  LinkedHost app{{.home = HostHome::Temporary, .darkInterface = true, .scale = 2}};
   PanelOnDesktop desktop;
   TemporaryHome home;
   const std::string file = (home.path() / "panel.png").string();
@@ -120,7 +120,7 @@ TEST(Snapshot, DrawsTheDarkInterfaceAtTwiceTheScale) {
 }
 
 TEST(Snapshot, AModalDialogShowsTheFrameworkButtonsBelowItsContent) {
-  StartedHost app;
+  LinkedHost app{{.home = HostHome::Temporary}};
   struct Nothing {
     void run() {}
   } nothing;
@@ -139,7 +139,7 @@ TEST(Snapshot, AModalDialogShowsTheFrameworkButtonsBelowItsContent) {
 }
 
 TEST(ClosePanel, HidesAShownPanelAndTellsItsOwner) {
-  StartedHost app;
+  LinkedHost app{{.home = HostHome::Temporary}};
   std::vector<std::string> events;
   app.host().desktop.setEventSink(
       [&](const host::Desktop::Object& object, const std::string& event) {
@@ -147,16 +147,16 @@ TEST(ClosePanel, HidesAShownPanelAndTellsItsOwner) {
       });
   PanelOnDesktop desktop;
   hdi::core::Panel help("Test Help", {600, 800}, true, true, ImageIDs());
-  app.newLines();
+  app.mark();
   std::string error;
-  ASSERT_TRUE(app.run("show panels\nclose-panel \"Test Panel\"\nshow panels\n", error)) << error;
+  ASSERT_TRUE(app.run("show panels\nclose-panel \"Test Panel\"\nshow panels\n", &error)) << error;
   const std::vector<std::string> expected = {
       "panel \"Test Panel\" visible", "panel \"Test Help\" hidden", "panel: Test Panel hidden",
       "panel \"Test Panel\" hidden",  "panel \"Test Help\" hidden",
   };
   // The product's own panels are on the desktop too; only the test's matter here.
   std::vector<std::string> ours;
-  for (const auto& line : app.newLines())
+  for (const auto& line : app.linesSinceMark())
     if (line.find("Test ") != std::string::npos) ours.push_back(line);
   EXPECT_EQ(ours, expected);
   EXPECT_EQ(events, std::vector<std::string>{"Test Panel closed"});
@@ -172,12 +172,12 @@ TEST(ClosePanel, HidesAShownPanelAndTellsItsOwner) {
       {"close-panel", "usage: close-panel WINDOW"},
   };
   for (const Refusal& r : refusals) {
-    EXPECT_FALSE(app.run(std::string(r.command) + "\n", error)) << r.command;
+    EXPECT_FALSE(app.run(std::string(r.command) + "\n", &error)) << r.command;
     EXPECT_NE(error.find(r.reason), std::string::npos) << error;
   }
   hdi::core::FloatingDialog floating("Message", {200, 100});
   floating.show();
-  EXPECT_FALSE(app.run("close-panel Message\n", error));
+  EXPECT_FALSE(app.run("close-panel Message\n", &error));
   EXPECT_NE(error.find("\"Message\" is not a panel"), std::string::npos) << error;
   EXPECT_EQ(events.size(), 1u);
 }
@@ -206,10 +206,10 @@ TEST(SnapshotSession, RefusesWhatAPersonCouldNotAsk) {
 }
 
 TEST(SnapshotSession, ReportsWhatItCannotWriteOrDraw) {
-  StartedHost app;
+  LinkedHost app{{.home = HostHome::Temporary}};
   PanelOnDesktop desktop;
   std::string error;
-  EXPECT_FALSE(app.run("snapshot \"Test Panel\" /nonexistent-folder/panel.png\n", error));
+  EXPECT_FALSE(app.run("snapshot \"Test Panel\" /nonexistent-folder/panel.png\n", &error));
   EXPECT_NE(error.find("cannot write the snapshot /nonexistent-folder/panel.png"),
             std::string::npos)
       << error;
@@ -217,7 +217,7 @@ TEST(SnapshotSession, ReportsWhatItCannotWriteOrDraw) {
   hdi::core::FloatingDialog huge("Huge", {40000, 100});
   TemporaryHome home;
   const auto file = home.path() / "huge.png";
-  EXPECT_FALSE(app.run("snapshot Huge \"" + file.string() + "\"\n", error));
+  EXPECT_FALSE(app.run("snapshot Huge \"" + file.string() + "\"\n", &error));
   EXPECT_NE(error.find("cannot draw the window \"Huge\""), std::string::npos) << error;
   EXPECT_FALSE(std::filesystem::exists(file));
 }

@@ -23,8 +23,9 @@ namespace {
 
 using host::Desktop;
 using testing_support::kVersionTarget;
+using testing_support::LinkedHost;
+using testing_support::LinkedHostOptions;
 using testing_support::LocalHttpServer;
-using testing_support::makeLinkedHost;
 using testing_support::readFile;
 using testing_support::TemporaryHome;
 using Reply = LocalHttpServer::Reply;
@@ -39,21 +40,21 @@ class UpdateCheckTest : public ::testing::Test {
     server.route(kVersionTarget, Reply::answer(200, "26"));
   }
   void TearDown() override {
-    if (linked && linked->running()) linked->quit();
+    if (linked && linked->host().running()) linked->host().quit();
     ::unsetenv("TYPECASK_MAKER_WEBSITE");
   }
 
   void start(const std::string& today = "2025-03-07", double startDelay = 0) {
     linked.reset();  // one host at a time
-    linked = makeLinkedHost(today);
-    linked->startDelay = startDelay;
+    linked = std::make_unique<LinkedHost>(LinkedHostOptions{.start = false, .today = today});
+    linked->host().startDelay = startDelay;
     std::string error;
-    ASSERT_TRUE(linked->start(error)) << error;
+    ASSERT_TRUE(linked->start(&error)) << error;
   }
   void asPlugin(const std::function<void()>& work) {
-    linked->runAsModule(linked->modules().front().id, work);
+    linked->host().runAsModule(linked->host().modules().front().id, work);
   }
-  Desktop& desktop() { return linked->desktop; }
+  Desktop& desktop() { return linked->host().desktop; }
   Desktop::Object& object(const hdi::core::DesktopObject& handle) {
     Desktop::Object* found = desktop().find(handle.handle());
     EXPECT_NE(found, nullptr);
@@ -79,14 +80,14 @@ class UpdateCheckTest : public ::testing::Test {
   // is then closed the way the framework allows when no button has closed it.
   int manualCheck(const std::function<void()>& inside) {
     int showings = 0;
-    linked->modalDriver = [&](uint64_t window) {
+    linked->host().modalDriver = [&](uint64_t window) {
       ++showings;
       inside();
       if (desktop().isModalOpen(window)) desktop().endModal(window, 0);
     };
     asPlugin([] { thePrefs->checkForUpdate(true); });
-    linked->deliverFinishedWork(true);
-    linked->modalDriver = nullptr;
+    linked->host().deliverFinishedWork(true);
+    linked->host().modalDriver = nullptr;
     return showings;
   }
 
@@ -98,7 +99,7 @@ class UpdateCheckTest : public ::testing::Test {
 
   TemporaryHome home;
   LocalHttpServer server;
-  std::unique_ptr<host::Host> linked;
+  std::unique_ptr<LinkedHost> linked;
 };
 
 TEST_F(UpdateCheckTest, SchedulingKeepsThePeriodInRangeAndStoresTheNextDate) {
@@ -127,26 +128,26 @@ TEST_F(UpdateCheckTest, SchedulingKeepsThePeriodInRangeAndStoresTheNextDate) {
                             .at("Prefs");
     EXPECT_EQ(stored["vCheckFreq"], c.kept);
     EXPECT_EQ(stored["vCheckDue"], c.due);
-    linked->quit();
+    linked->host().quit();
   }
 }
 
 TEST_F(UpdateCheckTest, TheStartUpCheckCountsAsAttemptedEvenWhenOff) {
   start();
   thePrefs->autoCheck = false;
-  linked->wait(90);
+  linked->host().wait(90);
   EXPECT_TRUE(thePrefs->autoCheckAttempted);
   EXPECT_EQ(server.requests(), Lines{});
   // Nothing clears the mark while the host runs: a second call checks no more.
   thePrefs->autoCheck = true;
   asPlugin([] { thePrefs->onStartupCheckTimer(); });
-  linked->wait(1000);
+  linked->host().wait(1000);
   EXPECT_EQ(server.requests(), Lines{});
 }
 
 TEST_F(UpdateCheckTest, TheDialogComesFilledWithTheFocusWhereTheSwitchSays) {
   start();
-  linked->wait(30);
+  linked->host().wait(30);
   EXPECT_EQ(manualCheck([&] {
               EXPECT_EQ(object(thePrefs->daysField).number("justification"), 20);
               EXPECT_EQ(object(thePrefs->updateMessageLabel).number("bold"), 0);
@@ -176,7 +177,7 @@ TEST_F(UpdateCheckTest, TheDialogComesFilledWithTheFocusWhereTheSwitchSays) {
 
 TEST_F(UpdateCheckTest, TheSwitchSavesNothingUntilAButtonIsPressed) {
   start();
-  linked->wait(30);
+  linked->host().wait(30);
   const auto file = home.path() / ".local/share/Tessery/Typecask 23/Preferences";
   std::string before, afterToggles;
   manualCheck([&] {
@@ -193,7 +194,7 @@ TEST_F(UpdateCheckTest, TheSwitchSavesNothingUntilAButtonIsPressed) {
 
 TEST_F(UpdateCheckTest, ADialogClosedWithoutItsButtonsStillMovesTheNextCheck) {
   start("2025-03-07");
-  linked->wait(30);
+  linked->host().wait(30);
   ASSERT_TRUE(thePrefs->checkDue);
   EXPECT_EQ(manualCheck([] {}), 1);
   EXPECT_EQ(thePrefs->nextCheckDate, "2025-04-06");
@@ -205,7 +206,7 @@ TEST_F(UpdateCheckTest, ADialogClosedWithoutItsButtonsStillMovesTheNextCheck) {
 
 TEST_F(UpdateCheckTest, AChangeWithoutATypedKeyIsRefused) {
   start();
-  linked->wait(30);
+  linked->host().wait(30);
   manualCheck([&] {
     Desktop::Object& field = object(thePrefs->daysField);
     ASSERT_EQ(field.text("lastTyped"), "");
@@ -219,10 +220,10 @@ TEST_F(UpdateCheckTest, AChangeWithoutATypedKeyIsRefused) {
 TEST_F(UpdateCheckTest, ACheckDuringTheDownloadProbeLetsBothFinish) {
   server.route(kProbeTarget, Reply::answer(200, "PK"));
   start();
-  linked->wait(30);
-  const size_t mark = linked->transcript.lines().size();
+  linked->host().wait(30);
+  linked->mark();
   int showings = 0;
-  linked->modalDriver = [&](uint64_t window) {
+  linked->host().modalDriver = [&](uint64_t window) {
     if (++showings == 1) {
       act(dialogWidget("Get Update"), "click");
       // The probe is on its way; the user asks again before it ends.
@@ -231,11 +232,11 @@ TEST_F(UpdateCheckTest, ACheckDuringTheDownloadProbeLetsBothFinish) {
     if (desktop().isModalOpen(window)) desktop().endModal(window, 0);
   };
   asPlugin([] { thePrefs->checkForUpdate(true); });
-  linked->deliverFinishedWork(true);
-  linked->deliverFinishedWork(true);
-  linked->modalDriver = nullptr;
+  linked->host().deliverFinishedWork(true);
+  linked->host().deliverFinishedWork(true);
+  linked->host().modalDriver = nullptr;
   EXPECT_EQ(showings, 2);
-  const Lines lines = testing_support::linesFrom(*linked, mark);
+  const Lines lines = linked->linesSinceMark();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "url: " + server.baseUrl() + kProbeTarget), 1);
   // The probe and the second check run side by side; either may reach the server first.
   Lines requests = server.requests();
@@ -247,9 +248,9 @@ TEST_F(UpdateCheckTest, ACheckDuringTheDownloadProbeLetsBothFinish) {
 
 TEST_F(UpdateCheckTest, ANewerCheckReplacesOneStillInFlight) {
   start();
-  linked->wait(30);
+  linked->host().wait(30);
   int showings = 0;
-  linked->modalDriver = [&](uint64_t window) {
+  linked->host().modalDriver = [&](uint64_t window) {
     ++showings;
     desktop().endModal(window, 0);
   };
@@ -257,8 +258,8 @@ TEST_F(UpdateCheckTest, ANewerCheckReplacesOneStillInFlight) {
     thePrefs->checkForUpdate(false);
     thePrefs->checkForUpdate(true);
   });
-  linked->deliverFinishedWork(true);
-  linked->modalDriver = nullptr;
+  linked->host().deliverFinishedWork(true);
+  linked->host().modalDriver = nullptr;
   EXPECT_EQ(showings, 1);
   EXPECT_EQ(thePrefs->pendingRequest, nullptr);
 }
@@ -270,7 +271,7 @@ TEST_F(UpdateCheckTest, AnOfferThatComesBeforeTheDialogExistsLeavesTheCheckDue) 
   EXPECT_TRUE(thePrefs->checkDue);
   EXPECT_EQ(thePrefs->nextCheckDate, "2025-03-07");
   EXPECT_EQ(storedPrefs()["vCheckDue"], "2025-03-07");
-  const Lines lines = linked->transcript.lines();
+  const Lines lines = linked->host().transcript.lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "dialog: Update Typecask"), 0);
   // Once the host has started, the dialog is there for the next check.
   EXPECT_EQ(manualCheck([] {}), 1);

@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "support/document_host.h"
+#include "support/documents.h"
 #include "support/session.h"
 
 namespace {

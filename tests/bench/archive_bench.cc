@@ -15,7 +15,8 @@
 #include "archive/archive_record.h"
 #include "base/globals.h"
 #include "plugin/plugin.h"
-#include "support/document_host.h"
+#include "support/documents.h"
+#include "support/linked_host.h"
 #include "support/session.h"
 
 extern char** environ;
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
   writeCatalogue(folder / "fonts.json", fonts);
   writeDocument(folder / "Bench.aidoc", frames);
 
-  DocumentHost app;
+  LinkedHost app{{.home = HostHome::Process}};
   app.run("option fonts " + scriptQuoted((folder / "fonts.json").string()) + "\nopen " +
           scriptQuoted((folder / "Bench.aidoc").string()));
 
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     zips.push_back(timeZip(files, folder / "zip.zip"));
     copies.push_back(timeCopy(files, folder / "copies"));
   }
-  const size_t archiveSize = zipOfRecord(*app.record()).size();
+  const size_t archiveSize = zipOfRecord(*currentRecord(app.host())).size();
   const auto zipSize = std::filesystem::file_size(folder / "zip.zip");
 
   constexpr int kAsks = 200000;

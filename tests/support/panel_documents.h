@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/document_host.h"
+#include "support/documents.h"
 
 namespace testing_support {
 

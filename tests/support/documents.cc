@@ -1,4 +1,4 @@
-#include "support/document_host.h"
+#include "support/documents.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,6 @@
 #include <sstream>
 
 #include "fonts.h"
-#include "hdi/core/plugin.h"
-#include "plugin/plugin.h"
-#include "script.h"
 #include "support/session.h"
 
 namespace testing_support {
@@ -27,48 +24,8 @@ std::filesystem::path freshFolder(const std::string& name) {
   return folder;
 }
 
-DocumentHost::DocumentHost() {
-  // The HOME is shared by the program's tests: each host starts from the default settings,
-  // not from the preferences an earlier test's host saved.
-  std::error_code ignored;
-  std::filesystem::remove_all(processHome() / ".local/share/Tessery", ignored);
-  host_.transcript.setEcho(false);
-  host_.addLinkedModule("Typecask", PluginMain);
-  std::string error;
-  if (!host_.start(error)) ADD_FAILURE() << "the host did not start: " << error;
-}
-
-DocumentHost::~DocumentHost() {
-  if (host_.running()) host_.quit();
-}
-
-tcask::Plugin& DocumentHost::plugin() {
-  return *thePlugin;
-}
-
-bool DocumentHost::run(const std::string& script, std::string* error) {
-  std::istringstream in(script);
-  host::Script session(host_, in, "test", false);
-  const bool ran = session.run();
-  if (error)
-    *error = session.error();
-  else if (!ran)
-    ADD_FAILURE() << session.error();
-  return ran;
-}
-
-std::vector<std::string> DocumentHost::linesSinceMark() const {
-  const auto& lines = host_.transcript.lines();
-  return std::vector<std::string>(lines.begin() + long(std::min(mark_, lines.size())), lines.end());
-}
-
-bool DocumentHost::sawSinceMark(const std::string& line) const {
-  const auto lines = linesSinceMark();
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-const host::Array* DocumentHost::record() {
-  host::Document* document = host_.documents.current();
+const host::Array* currentRecord(host::Host& host) {
+  host::Document* document = host.documents.current();
   if (!document) return nullptr;
   const auto& entries = document->dictionary->entries;
   const auto it = entries.find("b41x_Typecask");

@@ -1,6 +1,5 @@
-// A host in this process with the product linked in as its plug-in. Tests drive documents with
-// session-script commands run in it, and call the product's handlers directly where a person
-// would click a panel control. Also: helpers that write documents and font catalogues.
+// Documents, font catalogues and the product's records for tests of a host in this process:
+// writing them, reading them back, and the folders and commands around them.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +10,6 @@
 
 #include "host.h"
 
-namespace tcask {
-class Plugin;
-}
-
 namespace testing_support {
 
 // The HOME of the whole test program. GLib reads the user's folders (and so finds the trash)
@@ -24,36 +19,8 @@ const std::filesystem::path& processHome();
 // A new empty folder under the process HOME.
 std::filesystem::path freshFolder(const std::string& name);
 
-class DocumentHost {
- public:
-  // Creates the host with the product as its one plug-in and starts it.
-  DocumentHost();
-  ~DocumentHost();
-  DocumentHost(const DocumentHost&) = delete;
-  DocumentHost& operator=(const DocumentHost&) = delete;
-
-  host::Host& host() { return host_; }
-  tcask::Plugin& plugin();
-
-  // Runs script commands; false for a script error, whose reason goes to `error` when given
-  // and is reported as a test failure otherwise.
-  bool run(const std::string& script, std::string* error = nullptr);
-  // Transcript lines from now on: call `mark` first, then `linesSinceMark`.
-  void mark() { mark_ = host_.transcript.lines().size(); }
-  std::vector<std::string> linesSinceMark() const;
-  bool sawSinceMark(const std::string& line) const;
-
-  // The record of the current document (null when it holds none, or no array there).
-  const host::Array* record();
-
- private:
-  // The process HOME is in place before the host reads its folders.
-  struct HomeFirst {
-    HomeFirst() { processHome(); }
-  } homeFirst_;
-  host::Host host_;
-  size_t mark_ = 0;
-};
+// The record of the host's current document (null when it holds none, or no array there).
+const host::Array* currentRecord(host::Host& host);
 
 // One run of text: its font name and its text.
 using Run = std::pair<std::string, std::string>;
