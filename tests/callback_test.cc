@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "hdi/core/plugin.h"
+#include "support/linked_host.h"
 
 namespace {
 
@@ -50,6 +53,19 @@ TEST(Callback, TheFrameworkKeepsItsOwnCloneAndReplacesTheOldOne) {
   SPEventMessage message{{nullptr}, 0, ""};
   plugin.handleMessage(kCallerAIMenu, kSelectorAIUpdateMenuItem, &message);
   EXPECT_EQ(target.calls, "second;");
+}
+
+struct Thrower {
+  void fail() { throw std::runtime_error("not handled"); }
+};
+
+TEST(EntryPoint, AnErrorAHandlerLetsPassEndsTheMessageNotTheHost) {
+  testing_support::LinkedHost app({.home = testing_support::HostHome::Temporary});
+  Thrower thrower;
+  hdi::core::Plugin::current()->setMenuUpdateCallback(
+      hdi::core::__Callback<Thrower>(&thrower, &Thrower::fail));
+  SPEventMessage message{{app.host().basicSuite()}, 0, ""};
+  EXPECT_EQ(PluginMain(kCallerAIMenu, kSelectorAIUpdateMenuItem, &message), kSPUnhandledError);
 }
 
 }  // namespace

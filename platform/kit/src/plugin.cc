@@ -118,5 +118,10 @@ SPErr Plugin::entryPoint(const char* caller, const char* selector, void* message
 extern "C" __attribute__((visibility("default"))) SPErr PluginMain(const char* caller,
                                                                    const char* selector,
                                                                    void* message) {
-  return hdi::core::Plugin::entryPoint(caller, selector, message);
+  // No exception may cross into the host: an error a handler let pass ends that message.
+  try {
+    return hdi::core::Plugin::entryPoint(caller, selector, message);
+  } catch (...) {
+    return kSPUnhandledError;
+  }
 }

@@ -18,7 +18,9 @@ enum {
   kSPSuiteNotFoundError = SP_FOURCC('S', '!', 'F', 'd'),
   kSPBadParameterError = SP_FOURCC('P', 'a', 'r', 'm'),
   kSPUnimplementedError = SP_FOURCC('!', 'I', 'M', 'P'),
-  kSPCantAcquireError = SP_FOURCC('!', 'A', 'c', 'q')
+  kSPCantAcquireError = SP_FOURCC('!', 'A', 'c', 'q'),
+  // A plug-in's handler ended with an error it did not handle.
+  kSPUnhandledError = SP_FOURCC('!', 'U', 'n', 'h')
 };
 
 typedef struct SPBasicSuite {
