@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "command_args.h"
 #include "script.h"
 
 namespace host {
@@ -12,12 +13,6 @@ constexpr char kDocumentChanged[] = "AI Document Changed Notifier";
 constexpr char kDocumentClosed[] = "AI Document Closed Notifier";
 constexpr char kBeforeSave[] = "AI Command Notifier: Before Save";
 constexpr char kBeforeSaveAs[] = "AI Command Notifier: Before Save As";
-
-bool needs(const Args& args, size_t count, const char* usage, std::string& error) {
-  if (args.size() == count) return true;
-  error = std::string("usage: ") + usage;
-  return false;
-}
 
 std::filesystem::path fileOf(const std::string& text) {
   std::error_code ignored;

@@ -2,26 +2,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "command_args.h"
 #include "script.h"
 
 namespace host {
 namespace {
 
-bool parseSize(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == 0 && value > 0;
-}
-
 // resize PANEL WIDTH HEIGHT: a direction the panel cannot be resized in keeps its size, and
 // neither goes below the panel's minimum. The panel's plug-in hears of a change.
 bool resize(Host& host, Script&, const Args& args, std::string& error) {
-  if (args.size() != 3) {
-    error = "usage: resize PANEL WIDTH HEIGHT";
-    return false;
-  }
+  if (!needs(args, 3, "resize PANEL WIDTH HEIGHT", error)) return false;
   double width = 0, height = 0;
-  if (!parseSize(args[1], width) || !parseSize(args[2], height)) {
+  if (!parseNumber(args[1], width) || !parseNumber(args[2], height) || width <= 0 || height <= 0) {
     error = "the width and height must be positive numbers";
     return false;
   }
