@@ -20,7 +20,7 @@ TEST(DemoSession, PlaysTheWholeStory) {
   std::filesystem::current_path(previous);
 
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  EXPECT_TRUE(result.has("# Window > Typecask opens the product panel.")) << "narrated";
+  EXPECT_TRUE(result.has("# Tool Palettes > Typecask opens the product panel.")) << "narrated";
   const std::vector<std::string> expected = {
       "dialog: Typecask",
       "panel: Typecask shown",
