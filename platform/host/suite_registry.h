@@ -20,7 +20,6 @@ class SuiteRegistry {
 
   // Every acquisition and release in order, as "acquire NAME VERSION ok|refused".
   const std::vector<std::string>& log() const { return log_; }
-  void clearLog() { log_.clear(); }
   int holds(const std::string& name, int32_t version) const;
 
  private:

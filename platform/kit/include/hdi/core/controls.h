@@ -114,7 +114,6 @@ class WebView : public Widget {
   void goBack();
   void goForward();
 
-  int reloadCount() const { return int(number("reloads")); }
   // Pages in the history, and the position of the page shown (1 for the first, 0 when blank).
   int historyLength() const { return int(number("pages")); }
   int historyPosition() const { return int(number("current")); }
