@@ -1,4 +1,5 @@
 // typecask-host SCRIPT | typecask-host -
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "  %s\n", usage.c_str());
     return argc == 2 ? 0 : 2;
   }
+  // Past a file-size limit a write should fail with an error the product reports, not end the
+  // host mid-copy.
+  std::signal(SIGXFSZ, SIG_IGN);
   const bool interactive = !std::strcmp(argv[1], "-");
   std::ifstream file;
   if (!interactive) {
