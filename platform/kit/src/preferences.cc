@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#include "hdi/core/file_ops.h"
 #include "pref_tree.h"
+#include "replacing_file.h"
 
 namespace hdi::core {
 namespace {
@@ -127,7 +127,9 @@ bool Preferences::save(const std::string& path) {
     if (count.kind == Kind::Real) count.real += 1;
   }
   const std::string text = internal::formatPrefText(*root_);
-  return writeFile(path, text.data(), text.size());
+  // The file holds the password as it stands, so a new one is the user's alone.
+  internal::ReplacingFile file(path, internal::ReplacingFile::NewFileAccess::OwnerOnly);
+  return file.write(text.data(), text.size()) && file.commit();
 }
 
 bool Preferences::getOrCreateBoolPref(const std::string& key, bool defaultValue, BoolPref& pref) {
