@@ -112,6 +112,15 @@ TEST(PrefsUnwritableTest, TheHostKeepsRunningAndNothingIsLost) {
        {},
        false,
        {}},
+      {"a pipe stands where the file belongs",
+       false,
+       [&](const fs::path& data) {
+         fs::create_directories(data / "Tessery/Typecask 23");
+         ASSERT_EQ(::mkfifo((data / "Tessery/Typecask 23/Preferences").c_str(), 0600), 0);
+       },
+       {},
+       false,
+       {}},
       {"the product's folder takes no new file, and there is none",
        true,
        [&](const fs::path& data) { makeFolder(data / "Tessery/Typecask 23", readOnly); },

@@ -19,10 +19,11 @@ using Kind = PrefNode::Kind;
 
 constexpr char kPrefsMember[] = "Prefs";
 
-// The file's bytes; empty when it cannot be read (missing, a folder, no access). Plain
-// system calls: a stream reading a folder throws instead of failing.
+// The file's bytes; empty when it cannot be read (missing, not a regular file, no access).
+// Plain system calls: a stream reading a folder throws instead of failing. O_NONBLOCK: opening
+// a pipe would otherwise wait for a writer, and the host with it.
 std::string readWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {};
   std::string text;
   struct stat info {};

@@ -60,7 +60,8 @@ class Preferences {
   Preferences& operator=(const Preferences&) = delete;
 
   // Replaces the content with the file's. A missing, unreadable, empty or malformed file
-  // (or one whose top value is no object holding a "Prefs" object) gives an empty store.
+  // (or one whose top value is no object holding a "Prefs" object) gives an empty store; so
+  // does anything that is not a regular file, such as a pipe, which is never waited on.
   // Handles taken before keep their values but no longer reach the store.
   // True: the store is set up in every one of these cases.
   bool load(const std::string& path);
