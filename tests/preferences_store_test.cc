@@ -198,6 +198,15 @@ TEST_F(PreferencesStoreTest, ReadsNumbersAsIntegersRoundingHalvesAwayFromZero) {
   }
 }
 
+TEST_F(PreferencesStoreTest, TheSaveCountStopsAtTheLargestInteger) {
+  writeFile(path(), "{\"Prefs\":{\"SaveCount\":9223372036854775806}}");
+  hdi::core::Preferences store;
+  ASSERT_TRUE(store.load(path()));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(store.save(path()));
+  EXPECT_NE(readFile(path()).find("\"SaveCount\":9223372036854775807,"), std::string::npos)
+      << readFile(path());
+}
+
 TEST_F(PreferencesStoreTest, LeavesAValueOfTheWrongKindUntouched) {
   writeFile(path(), "{\"Prefs\":{\"vCheckFreq\":\"soon\",\"autoVCheck\":1,\"pWord\":false}}");
   hdi::core::Preferences store;

@@ -124,7 +124,9 @@ bool Preferences::save(const std::string& path) {
   PrefNode& prefs = *prefsOf(root_);
   if (auto it = prefs.members.find("SaveCount"); it != prefs.members.end()) {
     PrefNode& count = *it->second;
-    if (count.kind == Kind::Integer) ++count.integer;
+    // Stops at the largest integer rather than wrapping round to a negative count.
+    if (count.kind == Kind::Integer && count.integer < std::numeric_limits<int64_t>::max())
+      ++count.integer;
     if (count.kind == Kind::Real) count.real += 1;
   }
   const std::string text = internal::formatPrefText(*root_);
