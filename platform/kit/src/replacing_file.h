@@ -5,7 +5,8 @@
 // replaced file keeps its mode (and its owner, where the system lets it). An existing file that
 // is not a regular file, or that this process may not write, is left alone: the new file never
 // opens. When no file can be made beside an existing writable file (a full folder, one that
-// takes no new files), that file is written in place instead.
+// takes no new files), that file is written in place instead: better than never saving it,
+// though a write that fails there part-way is not undone.
 #pragma once
 
 #include <cstddef>
