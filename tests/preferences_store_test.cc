@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,52 @@ TEST_F(PreferencesStoreTest, ReadsNumbersAsIntegersRoundingHalvesAwayFromZero) {
     store.getOrCreateNumberPref("vCheckFreq", 30, frequency);
     EXPECT_EQ(frequency.intValue(), 30) << text;
   }
+}
+
+TEST_F(PreferencesStoreTest, NumbersBeyondADoublesRangeReadAsTheNearestOne) {
+  char largest[400];
+  std::snprintf(largest, sizeof largest, "%.0f", std::numeric_limits<double>::max());
+  const std::string nines(400, '9'), tiny = "0." + std::string(400, '0') + "1";
+  struct NumberCase {
+    std::string text;
+    int64_t asInteger;
+    std::string written;
+  };
+  const std::vector<NumberCase> cases = {
+      {nines, std::numeric_limits<int64_t>::max(), largest},
+      {"-" + nines, std::numeric_limits<int64_t>::min(), std::string("-") + largest},
+      {"000" + nines + ".25", std::numeric_limits<int64_t>::max(), largest},
+      {tiny, 0, "0"},
+      {"-" + tiny, 0, "-0"},
+      {"-00" + tiny, 0, "-0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 8) + "... " + std::to_string(c.text.size()) + " characters");
+    writeFile(path(),
+              "{\"Prefs\":{\"autoVCheck\":false,\"big\":" + c.text + ",\"pWord\":\"kept\"}}");
+    hdi::core::Preferences store;
+    ASSERT_TRUE(store.load(path()));
+    hdi::core::NumberPref big;
+    hdi::core::BoolPref autoCheck;
+    hdi::core::StringPref password;
+    EXPECT_TRUE(store.getOrCreateNumberPref("big", 30, big));
+    EXPECT_EQ(big.intValue(), c.asInteger);
+    store.getOrCreateBoolPref("autoVCheck", true, autoCheck);
+    store.getOrCreateStringPref("pWord", "", password);
+    EXPECT_FALSE(autoCheck.boolValue()) << "the other settings keep their values";
+    EXPECT_EQ(password.stringValue(), "kept");
+    ASSERT_TRUE(store.save(path()));
+    EXPECT_NE(readFile(path()).find("\t\t\"big\":" + c.written + ",\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(PreferencesStoreTest, TheSaveCountStopsAtTheLargestInteger) {
+  writeFile(path(), "{\"Prefs\":{\"SaveCount\":9223372036854775806}}");
+  hdi::core::Preferences store;
+  ASSERT_TRUE(store.load(path()));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(store.save(path()));
+  EXPECT_NE(readFile(path()).find("\"SaveCount\":9223372036854775807,"), std::string::npos)
+      << readFile(path());
 }
 
 TEST_F(PreferencesStoreTest, LeavesAValueOfTheWrongKindUntouched) {

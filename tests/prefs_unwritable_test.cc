@@ -1,5 +1,6 @@
-// Preferences folders the host cannot write: the host keeps running to the end of the session,
-// shows only the alerts meant for the case, and leaves every file and folder as it was.
+// Preferences folders and files the host cannot write or read: the host keeps running to the end
+// of the session, shows only the alerts meant for the case, and leaves every file and folder as
+// it was (a file it may write in a folder that takes no new file is saved in place).
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
@@ -12,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/prefs_files.h"
 #include "support/session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::crlf;
 using testing_support::readFile;
 using testing_support::runSession;
 using testing_support::SessionResult;
@@ -69,7 +72,8 @@ struct UnwritableCase {
   bool needsPermissions;  // only a permission check makes the case
   std::function<void(const fs::path& data)> prepare;
   std::vector<std::string> alerts;
-  bool welcome;  // no file was found, so the welcome is shown
+  bool welcome;         // no file was found, so the welcome is shown
+  std::string written;  // what the file holds afterwards, when the host could save it
 };
 
 TEST(PrefsUnwritableTest, TheHostKeepsRunningAndNothingIsLost) {
@@ -79,12 +83,14 @@ TEST(PrefsUnwritableTest, TheHostKeepsRunningAndNothingIsLost) {
        true,
        [&](const fs::path& data) { makeFolder(data, readOnly); },
        {},
-       false},
+       false,
+       {}},
       {"the maker's folder takes no new folder",
        true,
        [&](const fs::path& data) { makeFolder(data / "Tessery", readOnly); },
        {kCreating, kVerifying},
-       false},
+       false,
+       {}},
       {"the product's folder takes no new file",
        true,
        [&](const fs::path& data) {
@@ -92,17 +98,41 @@ TEST(PrefsUnwritableTest, TheHostKeepsRunningAndNothingIsLost) {
          fs::permissions(data / "Tessery/Typecask 23", readOnly);
        },
        {},
-       false},
+       false,
+       crlf({"{", "\t\"Prefs\":", "\t{", "\t\t\"SaveCount\":16,", "\t\t\"TypecaskOn\":true,",
+             "\t\t\"__vn\":0,", "\t\t\"__vs\":\"\",", "\t\t\"autoVCheck\":true,",
+             "\t\t\"freeMode\":false,", "\t\t\"pWord\":\"kept\",", "\t\t\"usePasswd\":false,",
+             "\t\t\"vCheckDue\":\"2025-03-07\",", "\t\t\"vCheckFreq\":30", "\t}", "}"})},
+      {"the file is read-only",
+       true,
+       [&](const fs::path& data) {
+         writeFile(data / "Tessery/Typecask 23/Preferences", kStoredFile);
+         fs::permissions(data / "Tessery/Typecask 23/Preferences", fs::perms::owner_read);
+       },
+       {},
+       false,
+       {}},
+      {"a pipe stands where the file belongs",
+       false,
+       [&](const fs::path& data) {
+         fs::create_directories(data / "Tessery/Typecask 23");
+         ASSERT_EQ(::mkfifo((data / "Tessery/Typecask 23/Preferences").c_str(), 0600), 0);
+       },
+       {},
+       false,
+       {}},
       {"the product's folder takes no new file, and there is none",
        true,
        [&](const fs::path& data) { makeFolder(data / "Tessery/Typecask 23", readOnly); },
        {},
-       true},
+       true,
+       {}},
       {"a file stands where the product's folder belongs",
        false,
        [&](const fs::path& data) { writeFile(data / "Tessery/Typecask 23", "a file"); },
        {},
-       true},
+       true,
+       {}},
       {"a dangling link stands where the maker's folder belongs",
        false,
        [&](const fs::path& data) {
@@ -110,7 +140,8 @@ TEST(PrefsUnwritableTest, TheHostKeepsRunningAndNothingIsLost) {
          fs::create_symlink("nowhere", data / "Tessery");
        },
        {},
-       false},
+       false,
+       {}},
       {"a dangling link stands where the product's folder belongs",
        false,
        [&](const fs::path& data) {
@@ -118,14 +149,16 @@ TEST(PrefsUnwritableTest, TheHostKeepsRunningAndNothingIsLost) {
          fs::create_symlink("nowhere", data / "Tessery/Typecask 23");
        },
        {kCreating, kVerifying},
-       false},
+       false,
+       {}},
       {"a folder stands where the file belongs",
        false,
        [&](const fs::path& data) {
          makeFolder(data / "Tessery/Typecask 23/Preferences/x", fs::perms::owner_all);
        },
        {},
-       false},
+       false,
+       {}},
   };
   for (const auto& c : cases) {
     if (c.needsPermissions && !hostsObeyPermissions()) {
@@ -135,7 +168,12 @@ TEST(PrefsUnwritableTest, TheHostKeepsRunningAndNothingIsLost) {
     TemporaryHome home;
     const fs::path data = home.path() / ".local/share";
     c.prepare(data);
-    const auto before = snapshot(home.path() / ".local");
+    auto expected = snapshot(home.path() / ".local");
+    if (!c.written.empty()) {
+      // Saved in place: the same file, with the same mode, and the store's text.
+      std::string& file = expected["share/Tessery/Typecask 23/Preferences"];
+      file = file.substr(0, file.find(' ')) + " file " + c.written;
+    }
     const SessionResult result = runSession(
         "option today 2025-03-07\n"
         "start\n"
@@ -151,7 +189,7 @@ TEST(PrefsUnwritableTest, TheHostKeepsRunningAndNothingIsLost) {
     EXPECT_TRUE(result.has("menu: removed Preferences > Tessery Plugins > Typecask..."))
         << c.name << ": the session ran to its end\n"
         << result.output;
-    EXPECT_EQ(snapshot(home.path() / ".local"), before) << c.name;
+    EXPECT_EQ(snapshot(home.path() / ".local"), expected) << c.name;
     // Give the folders back to their owner, so the temporary home can go.
     std::error_code ignored;
     for (auto it = fs::recursive_directory_iterator(home.path(), ignored); it != fs::end(it);

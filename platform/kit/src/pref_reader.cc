@@ -2,6 +2,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "pref_tree.h"
 
@@ -164,10 +165,26 @@ class Reader {
     }
     double real = 0.0;
     const auto result = std::from_chars(first, last, real, std::chars_format::fixed);
-    if (result.ec != std::errc() || result.ptr != last) return false;
+    if (result.ptr != last) return false;
+    if (result.ec == std::errc::result_out_of_range) {
+      real = nearestReal(first, last);
+    } else if (result.ec != std::errc()) {
+      return false;
+    }
     out = PrefNode::make(PrefNode::Kind::Real);
     out->real = real;
     return true;
+  }
+
+  // The double nearest to a number in fixed notation beyond a double's range: the largest one
+  // when the number is at least 1, else 0; with the number's sign.
+  static double nearestReal(const char* first, const char* last) {
+    const bool negative = *first == '-';
+    if (negative) ++first;
+    while (first != last && *first == '0') ++first;
+    const bool huge = first != last && *first != '.';
+    const double magnitude = huge ? std::numeric_limits<double>::max() : 0.0;
+    return negative ? -magnitude : magnitude;
   }
 
   // true, false and null in any mix of capital and small letters.

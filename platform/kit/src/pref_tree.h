@@ -33,7 +33,8 @@ struct PrefNode {
 
 // The tree of a file's text, or null when the text is empty or does not parse as a whole.
 // Line breaks are normalised to CR LF first; texts end at the first double quote not preceded
-// by a backslash, and a key that occurs twice keeps its first value.
+// by a backslash, and a key that occurs twice keeps its first value. A number beyond a
+// double's range reads as the nearest double: the largest one, or 0, with its sign.
 std::shared_ptr<PrefNode> parsePrefText(const std::string& fileText);
 
 // The file's text of a tree.

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#include "hdi/core/file_ops.h"
 #include "pref_tree.h"
+#include "replacing_file.h"
 
 namespace hdi::core {
 namespace {
@@ -19,10 +19,11 @@ using Kind = PrefNode::Kind;
 
 constexpr char kPrefsMember[] = "Prefs";
 
-// The file's bytes; empty when it cannot be read (missing, a folder, no access). Plain
-// system calls: a stream reading a folder throws instead of failing.
+// The file's bytes; empty when it cannot be read (missing, not a regular file, no access).
+// Plain system calls: a stream reading a folder throws instead of failing. O_NONBLOCK: opening
+// a pipe would otherwise wait for a writer, and the host with it.
 std::string readWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {};
   std::string text;
   struct stat info {};
@@ -123,11 +124,15 @@ bool Preferences::save(const std::string& path) {
   PrefNode& prefs = *prefsOf(root_);
   if (auto it = prefs.members.find("SaveCount"); it != prefs.members.end()) {
     PrefNode& count = *it->second;
-    if (count.kind == Kind::Integer) ++count.integer;
+    // Stops at the largest integer rather than wrapping round to a negative count.
+    if (count.kind == Kind::Integer && count.integer < std::numeric_limits<int64_t>::max())
+      ++count.integer;
     if (count.kind == Kind::Real) count.real += 1;
   }
   const std::string text = internal::formatPrefText(*root_);
-  return writeFile(path, text.data(), text.size());
+  // The file holds the password as it stands, so a new one is the user's alone.
+  internal::ReplacingFile file(path, internal::ReplacingFile::NewFileAccess::OwnerOnly);
+  return file.write(text.data(), text.size()) && file.commit();
 }
 
 bool Preferences::getOrCreateBoolPref(const std::string& key, bool defaultValue, BoolPref& pref) {

@@ -1,5 +1,12 @@
 // A new file written beside its destination and renamed over it on commit, so the file at the
 // destination is always either the old one, untouched, or the new one, whole.
+//
+// A symlink at the destination is written through: its final target is the file replaced. A
+// replaced file keeps its mode (and its owner, where the system lets it). An existing file that
+// is not a regular file, or that this process may not write, is left alone: the new file never
+// opens. When no file can be made beside an existing writable file (a full folder, one that
+// takes no new files), that file is written in place instead: better than never saving it,
+// though a write that fails there part-way is not undone.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +16,11 @@ namespace hdi::core::internal {
 
 class ReplacingFile {
  public:
-  // Creates the new file beside `destination` (0666 less the umask).
-  explicit ReplacingFile(const std::string& destination);
+  // Who may read and write a file made where there was none, before the umask is applied.
+  enum class NewFileAccess { Everyone, OwnerOnly };  // 0666, 0600
+
+  explicit ReplacingFile(const std::string& destination,
+                         NewFileAccess access = NewFileAccess::Everyone);
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   // Removes the new file unless it was committed.
@@ -18,13 +28,15 @@ class ReplacingFile {
 
   bool isOpen() const { return fd_ >= 0; }
   bool write(const char* data, size_t size);
-  // Flushes the bytes to the disk and renames the new file over the destination.
+  // Flushes the bytes to the disk and renames the new file over the destination (or, in place,
+  // cuts the file after the bytes written).
   bool commit();
 
  private:
-  std::string destination_;
-  std::string partial_;
+  std::string target_;   // the destination with its links followed
+  std::string partial_;  // the file beside it; empty while writing in place
   int fd_ = -1;
+  size_t written_ = 0;
   bool failed_ = false;
   bool committed_ = false;
 };

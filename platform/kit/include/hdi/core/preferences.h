@@ -60,13 +60,16 @@ class Preferences {
   Preferences& operator=(const Preferences&) = delete;
 
   // Replaces the content with the file's. A missing, unreadable, empty or malformed file
-  // (or one whose top value is no object holding a "Prefs" object) gives an empty store.
+  // (or one whose top value is no object holding a "Prefs" object) gives an empty store; so
+  // does anything that is not a regular file, such as a pipe, which is never waited on.
   // Handles taken before keep their values but no longer reach the store.
   // True: the store is set up in every one of these cases.
   bool load(const std::string& path);
-  // Raises "SaveCount" by 1, then writes the whole file anew (through a temporary file in the
-  // same folder renamed into place). False when it could not be written: the file on disk is
-  // then as it was, and the store keeps its values.
+  // Raises "SaveCount" by 1 (up to the largest integer), then writes the whole file anew
+  // through a temporary file in the same folder renamed into place, or in place when that
+  // folder takes no new file. A symlink is written through; an existing file keeps its mode
+  // and a new one is the owner's alone. A file this process may not write is left as it is.
+  // False when it could not be written: the store keeps its values.
   bool save(const std::string& path);
 
   // Points `pref` at the key's value in "Prefs", adding the key with the default when it is

@@ -1,0 +1,229 @@
+// The kit's replace-by-rename writes (writeFile, copyFile and the preference store's save): the
+// file they replace keeps its mode and owner, links are written through, a file that may not be
+// written stays as it is, a full folder is written in place, and long names fit.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hdi/core/file_ops.h"
+#include "hdi/core/preferences.h"
+#include "support/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::TemporaryHome;
+using testing_support::writeFile;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+bool write(const fs::path& file, const std::string& text) {
+  return hdi::core::writeFile(file.string(), text.data(), text.size());
+}
+
+mode_t modeOf(const fs::path& file) {
+  struct stat info {};
+  ::lstat(file.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class KitReplacingWrite : public ::testing::Test {
+ protected:
+  KitReplacingWrite() : previousUmask_(::umask(022)) {
+    folder = home_.path() / "files";
+    fs::create_directories(folder);
+  }
+  ~KitReplacingWrite() override { ::umask(previousUmask_); }
+
+  TemporaryHome home_;
+  mode_t previousUmask_;
+  fs::path folder;
+};
+
+TEST_F(KitReplacingWrite, AReplacedFileKeepsItsModeAndOwner) {
+  const bool root = ::geteuid() == 0;
+  for (const mode_t mode : {0600, 0640, 0604, 0755}) {
+    SCOPED_TRACE(std::to_string(mode));
+    const fs::path written = folder / "written.zip", copied = folder / "copied.ttf";
+    writeFile(written, "old");
+    writeFile(copied, "old");
+    writeFile(folder / "source.ttf", "copied bytes");
+    for (const auto& file : {written, copied}) {
+      ::chmod(file.c_str(), mode);
+      if (root) {
+        ASSERT_EQ(::chown(file.c_str(), kNobody, kNoGroup), 0);
+      }
+    }
+    EXPECT_TRUE(write(written, "new bytes"));
+    EXPECT_TRUE(hdi::core::copyFile((folder / "source.ttf").string(), copied.string()));
+    for (const auto& file : {written, copied}) {
+      EXPECT_EQ(modeOf(file), mode) << file;
+      struct stat info {};
+      ::stat(file.c_str(), &info);
+      if (root) {
+        EXPECT_EQ(info.st_uid, kNobody) << file;
+        EXPECT_EQ(info.st_gid, kNoGroup) << file;
+      }
+    }
+    EXPECT_EQ(readFile(written), "new bytes");
+    EXPECT_EQ(readFile(copied), "copied bytes");
+  }
+}
+
+TEST_F(KitReplacingWrite, ANewFileHasTheAccessItsWriterAsksFor) {
+  const fs::path zip = folder / "new.zip", prefs = folder / "Preferences";
+  EXPECT_TRUE(write(zip, "zip"));
+  EXPECT_EQ(modeOf(zip), 0644u) << "0666 less the umask";
+  hdi::core::Preferences store;
+  ASSERT_TRUE(store.load(prefs.string()));
+  ASSERT_TRUE(store.save(prefs.string()));
+  EXPECT_EQ(modeOf(prefs), 0600u) << "the preferences hold the password";
+  // A preferences file the user opened to others stays so.
+  ::chmod(prefs.c_str(), 0644);
+  ASSERT_TRUE(store.save(prefs.string()));
+  EXPECT_EQ(modeOf(prefs), 0644u);
+  EXPECT_NE(readFile(prefs).find("\"SaveCount\":2"), std::string::npos);
+}
+
+TEST_F(KitReplacingWrite, ALinkIsWrittenThroughToItsTarget) {
+  fs::create_directories(folder / "real");
+  writeFile(folder / "real" / "target", "old");
+  fs::create_symlink("real/target", folder / "relative");
+  fs::create_symlink(folder / "relative", folder / "absolute to the first link");
+  fs::create_symlink("real/not yet", folder / "dangling");
+  fs::create_symlink("loop b", folder / "loop a");
+  fs::create_symlink("loop a", folder / "loop b");
+
+  EXPECT_TRUE(write(folder / "relative", "through one link"));
+  EXPECT_EQ(readFile(folder / "real" / "target"), "through one link");
+  EXPECT_TRUE(write(folder / "absolute to the first link", "through two links"));
+  EXPECT_EQ(readFile(folder / "real" / "target"), "through two links");
+  EXPECT_TRUE(write(folder / "dangling", "made at the target"));
+  EXPECT_EQ(readFile(folder / "real" / "not yet"), "made at the target");
+  EXPECT_FALSE(write(folder / "loop a", "nowhere"));
+  for (const char* link : {"relative", "absolute to the first link", "dangling", "loop a"})
+    EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+  EXPECT_EQ(namesIn(folder / "real"), (std::vector<std::string>{"not yet", "target"}));
+}
+
+// Runs `body` in a child process as the user nobody, for whom permission bits hold (root
+// passes every check). True when the child could become nobody and `body` answered true.
+bool asNobody(const std::function<bool()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0 && body() ? 0 : 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(KitReplacingWrite, AFileThatMayNotBeWrittenIsLeftAsItIs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the folder to another user";
+  // The folder is nobody's, so a rename could replace any file in it.
+  ::chmod(home_.path().c_str(), 0711);
+  ASSERT_EQ(::chown(folder.c_str(), kNobody, kNoGroup), 0);
+  const fs::path readOnly = folder / "read-only.zip", othersFile = folder / "root's.zip";
+  writeFile(readOnly, "kept");
+  writeFile(othersFile, "kept too");
+  writeFile(folder / "source.ttf", "source");
+  ::chmod(readOnly.c_str(), 0444);
+  ASSERT_EQ(::chown(readOnly.c_str(), kNobody, kNoGroup), 0);
+  ASSERT_EQ(::chown((folder / "source.ttf").c_str(), kNobody, kNoGroup), 0);
+
+  for (const auto& file : {readOnly, othersFile}) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(asNobody([&] { return !write(file, "replaced"); }));
+    EXPECT_TRUE(asNobody(
+        [&] { return !hdi::core::copyFile((folder / "source.ttf").string(), file.string()); }));
+    EXPECT_TRUE(asNobody([&] { return write(folder / "control.zip", "nobody may write here"); }))
+        << "the child writes where it may";
+  }
+  EXPECT_EQ(readFile(readOnly), "kept");
+  EXPECT_EQ(readFile(othersFile), "kept too");
+  EXPECT_EQ(modeOf(readOnly), 0444u);
+  EXPECT_EQ(namesIn(folder),
+            (std::vector<std::string>{"control.zip", "read-only.zip", "root's.zip", "source.ttf"}))
+      << "nothing half-written is left";
+}
+
+// A tmpfs on `folder` that holds its root and one file, so it takes no new file; unmounted when
+// the object goes.
+class FolderOfOneFile {
+ public:
+  explicit FolderOfOneFile(const fs::path& folder) : folder_(folder) {
+    fs::create_directories(folder_);
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m,nr_inodes=2,mode=0755") == 0;
+  }
+  ~FolderOfOneFile() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+TEST_F(KitReplacingWrite, AFolderThatTakesNoNewFileIsWrittenInPlace) {
+  const fs::path full = folder / "full";
+  FolderOfOneFile mount(full);
+  if (!mount.mounted()) GTEST_SKIP() << "mounting a tmpfs was refused";
+  writeFile(full / "Preferences", "the old text, longer than the new");
+  ::chmod((full / "Preferences").c_str(), 0640);
+  writeFile(folder / "source.ttf", std::string(100000, 's'));
+
+  EXPECT_TRUE(write(full / "Preferences", "shorter"));
+  EXPECT_EQ(readFile(full / "Preferences"), "shorter") << "cut after the new bytes";
+  EXPECT_TRUE(write(full / "Preferences", "a text longer than the one it replaces"));
+  EXPECT_EQ(readFile(full / "Preferences"), "a text longer than the one it replaces");
+  EXPECT_TRUE(
+      hdi::core::copyFile((folder / "source.ttf").string(), (full / "Preferences").string()));
+  EXPECT_EQ(readFile(full / "Preferences"), std::string(100000, 's'));
+  EXPECT_EQ(modeOf(full / "Preferences"), 0640u);
+  EXPECT_FALSE(write(full / "new.zip", "no room")) << "a new file still needs a place";
+  EXPECT_EQ(namesIn(full), std::vector<std::string>{"Preferences"});
+}
+
+TEST_F(KitReplacingWrite, NamesAsLongAsTheFolderAllowsAndPlacesThatAreNoFiles) {
+  const std::string longest(255, 'n');
+  writeFile(folder / "source.ttf", "font");
+  EXPECT_TRUE(write(folder / longest, "zip"));
+  EXPECT_EQ(readFile(folder / longest), "zip");
+  EXPECT_TRUE(write(folder / longest, "zip again")) << "and replaced";
+  EXPECT_EQ(readFile(folder / longest), "zip again");
+  const std::string longFont = std::string(251, 'f') + ".ttf";
+  EXPECT_TRUE(hdi::core::copyFile((folder / "source.ttf").string(), (folder / longFont).string()));
+  EXPECT_EQ(readFile(folder / longFont), "font");
+
+  // A pipe is never opened (nor waited on) nor replaced; neither is a folder.
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+  fs::create_directory(folder / "a folder");
+  for (const char* place : {"pipe", "a folder"}) {
+    EXPECT_FALSE(write(folder / place, "bytes")) << place;
+    EXPECT_FALSE(hdi::core::copyFile((folder / "source.ttf").string(), (folder / place).string()))
+        << place;
+  }
+  EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+  EXPECT_TRUE(fs::is_empty(folder / "a folder"));
+  EXPECT_EQ(namesIn(folder),
+            (std::vector<std::string>{"a folder", longFont, longest, "pipe", "source.ttf"}));
+}
+
+}  // namespace
