@@ -159,7 +159,7 @@ TEST_F(PanelControls, ThePromptsAnswerIsKeptUntilTheSettingsAreReadAgain) {
   EXPECT_EQ(app.plugin().lastPromptPassword, "");
 
   app.run(extract + "type \"Enter a password\" textfield wrong\nclick \"Enter a password\" OK\n");
-  EXPECT_EQ(theGlobals.password, "wrong");
+  EXPECT_EQ(theGlobals.password, kElsewherePassword) << "a refused answer changes nothing";
   EXPECT_EQ(app.plugin().lastPromptPassword, "wrong");
 
   app.run(openCommand(documents.plain) + "switch 1\n");
