@@ -82,7 +82,7 @@ void Plugin::onDocumentChanged() {
 }
 
 void Plugin::onStatusTimer() {
-  refreshStatus();
+  refreshStatus(EditedField::Keep);
 }
 
 }  // namespace tcask

@@ -33,8 +33,11 @@ class Plugin {
 
   // The product panel (panel.cc, refresh_status.cc).
   void buildPanel();
+  // What a refresh does to a password field that is being edited: the status timer keeps what
+  // the user is typing; every other refresh comes with a change and sets the field.
+  enum class EditedField { Set, Keep };
   // Sets the panel's widgets from the settings and the current document.
-  void refreshStatus();
+  void refreshStatus(EditedField editedField = EditedField::Set);
   // Places the widgets for the normal or the free mode.
   void layoutPanel();
   void onFlyoutMenu();
