@@ -77,6 +77,7 @@ void Plugin::onBeforeSave() {
 }
 
 void Plugin::onDocumentChanged() {
+  freeModePassword.clear();
   readArchiveSettings();
   refreshStatus();
 }

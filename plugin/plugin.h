@@ -84,6 +84,9 @@ class Plugin {
   hdi::core::TextField promptField;
   hdi::core::Label promptLabel;
   std::string lastPromptPassword;
+  // The text last typed into the password field in free mode, where the refresh empties the
+  // field; Extract checks it. Forgotten when another document becomes current.
+  std::string freeModePassword;
   bool archivedHere = false;
   // The tooltip the status icon takes at the next refresh: the archived fonts, or that none
   // were added; empty until an archive has been read or built, so the first tooltip stays.

@@ -332,4 +332,41 @@ TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
   }
 }
 
+TEST_F(PanelSession, FreeModeExtractsWithThePasswordTypedInTheField) {
+  // Opened in the normal mode, which reads the archive's password, then switched to the free
+  // mode: only what is typed in the field may open the archive.
+  const auto zip = documents.elsewhere.parent_path() / "Elsewhere_fonts.zip";
+  const std::string setUp = openCommand(documents.elsewhere) + "flyout Typecask useFreeMode\n";
+  const std::string right = std::string("type Typecask Password: \"") + kElsewherePassword + "\"\n";
+  const std::string saved =
+      "alert: Typecask has saved the fonts for this document in the document's folder in a "
+      "file named: Elsewhere_fonts.zip";
+  const std::string refused = "alert: The password is incorrect.";
+  const struct {
+    const char* name;
+    std::string script;
+    std::string alert;
+  } cases[] = {
+      {"right password", right, saved},
+      {"right password, after the status timer", right + "wait 3\n", saved},
+      {"right password, still being typed",
+       std::string("key Typecask Password: \"") + kElsewherePassword + "\"\n", saved},
+      {"wrong letter case", "type Typecask Password: \"From elsewhere\"\n", refused},
+      {"nothing typed", "", refused},
+      {"typed before a switch to another document and back",
+       right + openCommand(documents.plain) + "switch 1\n", refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startAfresh();
+    std::filesystem::remove(zip);
+    const SessionResult result =
+        runSession(kStart + setUp + c.script + "click Typecask \"Extract font archive\"\nquit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(result.linesStartingWith({"alert:"}), std::vector<std::string>{c.alert})
+        << result.output;
+    EXPECT_EQ(std::filesystem::exists(zip), c.alert == saved);
+  }
+}
+
 }  // namespace
