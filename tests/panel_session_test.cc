@@ -285,7 +285,7 @@ TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
   // Plain and Open archived here with "pw" and "pass"; Plain is current, and an "x" is being
   // typed into its field when a document command, a menu command or the timer comes. The
   // panel is shown at once and after the next timer, then Update writes the current
-  // document's archive.
+  // document's archive (a new document has no text to archive, so only its field counts).
   const std::string setUp = openCommand(documents.plain) + "type Typecask Password: pw\n" +
                             openCommand(documents.openElsewhere) +
                             "type Typecask Password: pass\nswitch 1\nkey Typecask Password: x\n";
@@ -294,7 +294,7 @@ TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
     std::string command;
     std::vector<std::string> fields;
     std::filesystem::path current;
-    std::string stored;
+    const char* stored;
   } cases[] = {
       {"the timer alone", "", {"\"***\"", "\"***\""}, documents.plain, "pwx"},
       {"switch", "switch 2\n", {"\"****\"", "\"****\""}, documents.openElsewhere, "pass"},
@@ -307,8 +307,8 @@ TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
       {"new",
        "new " + scriptQuoted((home.path() / "work" / "New.aidoc").string()) + "\n",
        {"\"\"", "\"\""},
-       home.path() / "work" / "New.aidoc",
-       ""},
+       {},
+       nullptr},
       // The save refreshes nothing, but the field is no longer being edited.
       {"save", "save\n", {"\"***\"", "\"**\""}, documents.plain, "pw"},
       {"menu",
@@ -326,9 +326,10 @@ TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
                    "click Typecask \"Update font archive\"\nsave\nquit\n");
     ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(shownFields(result), c.fields) << result.output;
+    if (!c.stored) continue;
     const std::vector<std::string> record = describeRecordInFile(c.current);
     ASSERT_GE(record.size(), 2u);
-    EXPECT_EQ(record[1], "string:" + c.stored);
+    EXPECT_EQ(record[1], std::string("string:") + c.stored);
   }
 }
 
