@@ -40,13 +40,13 @@ bool readZip(AIArrayRef record, std::unique_ptr<char[]>& bytes, size_t& size) {
 
 }  // namespace
 
-void extractArchive() {
-  if (!recordSuitesPresent() || !sAIFilePath || !sAIUnicodeString) return;
+Extraction extractArchive() {
+  if (!recordSuitesPresent() || !sAIFilePath || !sAIUnicodeString) return Extraction::NotWritten;
   const RecordAccess record;
   const int32_t count = record.count();
   if (!record.keyKnown() || count < 1) {
     hdi::core::alert(kNotFound);
-    return;
+    return Extraction::NotWritten;
   }
 
   bool required = theGlobals.passwordRequired;
@@ -57,7 +57,7 @@ void extractArchive() {
     // The record keeps at most 63 bytes of a password; the typed one is cut alike.
     if (!stored.empty() && stored != storedPassword(theGlobals.password)) {
       hdi::core::alert(kWrongPassword);
-      return;
+      return Extraction::PasswordRefused;
     }
   }
 
@@ -71,21 +71,22 @@ void extractArchive() {
 
   if (count < 3) {
     hdi::core::alert(kUnableToAccess);
-    return;
+    return Extraction::NotWritten;
   }
   std::unique_ptr<char[]> zip;
   size_t size = 0;
   if (!readZip(record.array(), zip, size)) {
     hdi::core::alert(kUnableToAccess);
-    return;
+    return Extraction::NotWritten;
   }
   // The new file is written beside the old one and renamed over it, so a failed extraction
   // leaves the file that was there.
   if (!hdi::core::writeFile(path, zip.get(), size)) {
     hdi::core::alert(kUnableToWrite);
-    return;
+    return Extraction::NotWritten;
   }
   hdi::core::alert(kSaved + name.asUTF8());
+  return Extraction::Written;
 }
 
 }  // namespace tcask

@@ -3,9 +3,12 @@
 
 namespace tcask {
 
+// How an extraction ended; the alerts have told the user already.
+enum class Extraction { Written, PasswordRefused, NotWritten };
+
 // Checks the password (`password` of theGlobals) and writes the stored ZIP into the document's
 // folder as the document's name without its extension followed by "_fonts.zip", replacing a
 // file of that name. Reports the outcome in an alert.
-void extractArchive();
+Extraction extractArchive();
 
 }  // namespace tcask

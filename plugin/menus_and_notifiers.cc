@@ -77,12 +77,13 @@ void Plugin::onBeforeSave() {
 }
 
 void Plugin::onDocumentChanged() {
+  freeModePassword.clear();
   readArchiveSettings();
   refreshStatus();
 }
 
 void Plugin::onStatusTimer() {
-  refreshStatus();
+  refreshStatus(EditedField::Keep);
 }
 
 }  // namespace tcask

@@ -41,6 +41,7 @@ void Plugin::onPasswordField() {
   passwordField.returnFocusToHost();
   theGlobals.password = passwordField.text();
   theGlobals.passwordRequired = !theGlobals.password.empty();
+  if (theGlobals.freeModeOn) freeModePassword = theGlobals.password;
   if (documentOpen()) {
     // The field still holds the typed text, which becomes the archive's password.
     updateArchive();
@@ -59,7 +60,11 @@ void Plugin::onUpdateButton() {
 
 void Plugin::onExtractButton() {
   extractButton.returnFocusToHost();
-  if (theGlobals.passwordRequired) theGlobals.password = passwordField.text();
+  if (theGlobals.passwordRequired) {
+    // In free mode the field is emptied once an edit ends; what was typed there is kept.
+    const std::string typed = passwordField.text();
+    theGlobals.password = typed.empty() && theGlobals.freeModeOn ? freeModePassword : typed;
+  }
   extractArchive();
 }
 

@@ -1,5 +1,7 @@
 // The password prompt of the Extract menu item: a modal dialog built once and reused, which
 // offers the last answer as its default.
+#include <utility>
+
 #include "archive/archive_record.h"
 #include "archive/extract_archive.h"
 #include "base/globals.h"
@@ -49,8 +51,12 @@ void Plugin::onExtractMenuItem() {
         promptForPassword("Please enter the password", std::string(lastPromptPassword));
     if (answer.empty()) return;
     // Kept before the check, so a wrong answer is the next default too.
-    theGlobals.password = answer;
     lastPromptPassword = answer;
+    // A refused answer must not become the password that the field shows and the next update
+    // stores.
+    const std::string previous = std::exchange(theGlobals.password, answer);
+    if (extractArchive() == Extraction::PasswordRefused) theGlobals.password = previous;
+    return;
   }
   extractArchive();
 }

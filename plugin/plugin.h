@@ -33,8 +33,11 @@ class Plugin {
 
   // The product panel (panel.cc, refresh_status.cc).
   void buildPanel();
+  // What a refresh does to a password field that is being edited: the status timer keeps what
+  // the user is typing; every other refresh comes with a change and sets the field.
+  enum class EditedField { Set, Keep };
   // Sets the panel's widgets from the settings and the current document.
-  void refreshStatus();
+  void refreshStatus(EditedField editedField = EditedField::Set);
   // Places the widgets for the normal or the free mode.
   void layoutPanel();
   void onFlyoutMenu();
@@ -81,6 +84,9 @@ class Plugin {
   hdi::core::TextField promptField;
   hdi::core::Label promptLabel;
   std::string lastPromptPassword;
+  // The text last typed into the password field in free mode, where the refresh empties the
+  // field; Extract checks it. Forgotten when another document becomes current.
+  std::string freeModePassword;
   bool archivedHere = false;
   // The tooltip the status icon takes at the next refresh: the archived fonts, or that none
   // were added; empty until an archive has been read or built, so the first tooltip stays.

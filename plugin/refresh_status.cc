@@ -7,7 +7,7 @@
 namespace tcask {
 
 // Runs every 3 seconds and after every change, so it sets everything whole each time.
-void Plugin::refreshStatus() {
+void Plugin::refreshStatus(EditedField editedField) {
   const bool on = theGlobals.autoArchive;
   autoLabel.setText(on ? "Auto ON" : "Auto OFF");
   autoToggleButton.setImages(
@@ -17,9 +17,9 @@ void Plugin::refreshStatus() {
   passwordCheckbox.setChecked(theGlobals.passwordRequired);
   passwordCheckbox.setEnabled(!theGlobals.freeModeOn);
 
-  // A stored password shows only on the computer that wrote the archive. A field that is
-  // being edited keeps what the user is typing: the status timer comes every 3 seconds.
-  if (!passwordField.hasFocus())
+  // A stored password shows only on the computer that wrote the archive. The status timer
+  // comes every 3 seconds, so it leaves what the user is typing.
+  if (editedField == EditedField::Set || !passwordField.hasFocus())
     passwordField.setText(archivedHere && !theGlobals.freeModeOn ? theGlobals.password
                                                                  : std::string());
 

@@ -62,13 +62,14 @@ class ArchiveReading : public ::testing::Test {
   }
   std::vector<std::string> extract() {
     app.mark();
-    tcask::extractArchive();
+    outcome = tcask::extractArchive();
     return app.linesSinceMark();
   }
   std::filesystem::path zipFile() const { return folder / "Poster_fonts.zip"; }
 
   LinkedHost app{{.home = HostHome::Process}};
   std::filesystem::path folder;
+  tcask::Extraction outcome = tcask::Extraction::NotWritten;  // of the last extract()
 };
 
 TEST_F(ArchiveReading, SettingsFromTheRecord) {
@@ -188,6 +189,9 @@ TEST_F(ArchiveReading, Extraction) {
     theGlobals.passwordRequired = c.requiredBefore;
     theGlobals.password = c.typed;
     EXPECT_EQ(extract(), std::vector<std::string>{c.alert});
+    EXPECT_EQ(outcome, c.written                   ? tcask::Extraction::Written
+                       : c.alert == kWrongPassword ? tcask::Extraction::PasswordRefused
+                                                   : tcask::Extraction::NotWritten);
     EXPECT_EQ(theGlobals.passwordRequired, c.requiredAfter);
     EXPECT_EQ(std::filesystem::exists(zipFile()), c.written != nullptr);
     if (c.written) {

@@ -123,6 +123,41 @@ TEST_F(MenusAndPrompt, ThePromptOffersTheLastAnswerAlsoAWrongOne) {
   EXPECT_TRUE(std::filesystem::exists(zip));
 }
 
+TEST_F(MenusAndPrompt, ARefusedAnswerIsNotTheArchivesPassword) {
+  // Archived here with "pw", then a wrong answer in the prompt; whatever rebuilds the archive
+  // next stores "pw" still, and the panel's field shows it.
+  const std::string setUp = kPanelItem + openCommand(documents.plain) +
+                            "type Typecask Password: pw\n" + kExtractItem +
+                            "type \"Enter a password\" textfield wrongxx\n"
+                            "click \"Enter a password\" OK\n";
+  const struct {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"Update at once", "click Typecask \"Update font archive\"\nsave\n"},
+      {"Update after the status timer", "wait 3\nclick Typecask \"Update font archive\"\nsave\n"},
+      {"automatic archiving at the save", "click Typecask \"Auto OFF\"\nwait 3\nsave\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+    documents = PanelDocuments(home.path() / "work");
+    const SessionResult result = run(setUp + c.script + "wait 3\nshow panel:Typecask\n");
+    EXPECT_TRUE(result.has("alert: The password is incorrect.")) << result.output;
+    const std::vector<std::string> record = describeRecordInFile(documents.plain);
+    ASSERT_GE(record.size(), 2u);
+    EXPECT_EQ(record[0], "boolean:true");
+    EXPECT_EQ(record[1], "string:pw");
+    bool fieldShown = false;
+    for (const auto& line : result.lines())
+      if (line.rfind("  textfield ", 0) == 0) {
+        fieldShown = true;
+        EXPECT_EQ(line.substr(0, line.find(" at ")), "  textfield \"**\"");
+      }
+    EXPECT_TRUE(fieldShown);
+  }
+}
+
 TEST_F(MenusAndPrompt, ArchivesWithoutAPasswordAreExtractedWithoutThePrompt) {
   const SessionResult result = run(openCommand(documents.openElsewhere) + kExtractItem);
   EXPECT_EQ(promptLines(result),

@@ -152,6 +152,35 @@ TEST_F(PanelControls, EveryControlHandsTheFocusBackToTheHost) {
   }
 }
 
+TEST_F(PanelControls, TheHostTakesTheFocusFromThePanelForItsCommandsAndDialogs) {
+  const std::string work = documents.plain.parent_path().string();
+  app.run(openCommand(documents.plain) + openCommand(documents.elsewhere));
+  for (const std::string& command : std::vector<std::string>{
+           openCommand(documents.openElsewhere), openCommand(documents.plain), "switch 2",
+           "new " + scriptQuoted(work + "/New.aidoc"), "save",
+           "save-as " + scriptQuoted(work + "/Copy.aidoc"), "close",
+           "menu \"Tool Palettes\" Typecask\nmenu \"Tool Palettes\" Typecask"}) {
+    SCOPED_TRACE(command);
+    app.plugin().passwordField.focus();
+    ASSERT_FALSE(app.host().desktop.focusIsWithHost());
+    app.run(command + "\n");
+    EXPECT_TRUE(app.host().desktop.focusIsWithHost());
+  }
+
+  // A modal dialog takes it as it opens.
+  app.plugin().passwordField.focus();
+  bool focusWithHost = false;
+  const auto driver = app.host().modalDriver;
+  app.host().modalDriver = [&](uint64_t window) {
+    focusWithHost = app.host().desktop.focusIsWithHost();
+    app.host().desktop.endModal(window, 0);
+  };
+  app.host().runAsModule(app.host().modules().front().id,
+                         [&] { app.plugin().promptForPassword("Please enter the password", ""); });
+  app.host().modalDriver = driver;
+  EXPECT_TRUE(focusWithHost);
+}
+
 TEST_F(PanelControls, ThePromptsAnswerIsKeptUntilTheSettingsAreReadAgain) {
   const std::string extract = "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n";
   app.run(openCommand(documents.elsewhere) + extract + "click \"Enter a password\" Cancel\n");
@@ -159,7 +188,7 @@ TEST_F(PanelControls, ThePromptsAnswerIsKeptUntilTheSettingsAreReadAgain) {
   EXPECT_EQ(app.plugin().lastPromptPassword, "");
 
   app.run(extract + "type \"Enter a password\" textfield wrong\nclick \"Enter a password\" OK\n");
-  EXPECT_EQ(theGlobals.password, "wrong");
+  EXPECT_EQ(theGlobals.password, kElsewherePassword) << "a refused answer changes nothing";
   EXPECT_EQ(app.plugin().lastPromptPassword, "wrong");
 
   app.run(openCommand(documents.plain) + "switch 1\n");

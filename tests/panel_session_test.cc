@@ -272,4 +272,102 @@ TEST_F(PanelSession, TheStatusTimerLeavesAFieldBeingEditedAlone) {
   EXPECT_EQ(fields, expected) << result.output;
 }
 
+// The password fields that `show` printed, as a person sees them (masked).
+std::vector<std::string> shownFields(const SessionResult& result) {
+  std::vector<std::string> fields;
+  for (const auto& line : result.lines())
+    if (line.rfind("  textfield ", 0) == 0)
+      fields.push_back(line.substr(12, line.find(" at ") - 12));
+  return fields;
+}
+
+TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
+  // Plain and Open archived here with "pw" and "pass"; Plain is current, and an "x" is being
+  // typed into its field when a document command, a menu command or the timer comes. The
+  // panel is shown at once and after the next timer, then Update writes the current
+  // document's archive (a new document has no text to archive, so only its field counts).
+  const std::string setUp = openCommand(documents.plain) + "type Typecask Password: pw\n" +
+                            openCommand(documents.openElsewhere) +
+                            "type Typecask Password: pass\nswitch 1\nkey Typecask Password: x\n";
+  const struct {
+    const char* name;
+    std::string command;
+    std::vector<std::string> fields;
+    std::filesystem::path current;
+    const char* stored;
+  } cases[] = {
+      {"the timer alone", "", {"\"***\"", "\"***\""}, documents.plain, "pwx"},
+      {"switch", "switch 2\n", {"\"****\"", "\"****\""}, documents.openElsewhere, "pass"},
+      {"open",
+       openCommand(documents.openElsewhere),
+       {"\"****\"", "\"****\""},
+       documents.openElsewhere,
+       "pass"},
+      {"close", "close\n", {"\"****\"", "\"****\""}, documents.openElsewhere, "pass"},
+      {"new",
+       "new " + scriptQuoted((home.path() / "work" / "New.aidoc").string()) + "\n",
+       {"\"\"", "\"\""},
+       {},
+       nullptr},
+      // The save refreshes nothing, but the field is no longer being edited.
+      {"save", "save\n", {"\"***\"", "\"**\""}, documents.plain, "pw"},
+      {"menu",
+       "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n"
+       "click \"Enter a password\" Cancel\n",
+       {"\"**\"", "\"**\""},
+       documents.plain,
+       "pw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startAfresh();
+    const SessionResult result =
+        runSession(kStart + setUp + c.command + kShow + "wait 3\n" + kShow +
+                   "click Typecask \"Update font archive\"\nsave\nquit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(shownFields(result), c.fields) << result.output;
+    if (!c.stored) continue;
+    const std::vector<std::string> record = describeRecordInFile(c.current);
+    ASSERT_GE(record.size(), 2u);
+    EXPECT_EQ(record[1], std::string("string:") + c.stored);
+  }
+}
+
+TEST_F(PanelSession, FreeModeExtractsWithThePasswordTypedInTheField) {
+  // Opened in the normal mode, which reads the archive's password, then switched to the free
+  // mode: only what is typed in the field may open the archive.
+  const auto zip = documents.elsewhere.parent_path() / "Elsewhere_fonts.zip";
+  const std::string setUp = openCommand(documents.elsewhere) + "flyout Typecask useFreeMode\n";
+  const std::string right = std::string("type Typecask Password: \"") + kElsewherePassword + "\"\n";
+  const std::string saved =
+      "alert: Typecask has saved the fonts for this document in the document's folder in a "
+      "file named: Elsewhere_fonts.zip";
+  const std::string refused = "alert: The password is incorrect.";
+  const struct {
+    const char* name;
+    std::string script;
+    std::string alert;
+  } cases[] = {
+      {"right password", right, saved},
+      {"right password, after the status timer", right + "wait 3\n", saved},
+      {"right password, still being typed",
+       std::string("key Typecask Password: \"") + kElsewherePassword + "\"\n", saved},
+      {"wrong letter case", "type Typecask Password: \"From elsewhere\"\n", refused},
+      {"nothing typed", "", refused},
+      {"typed before a switch to another document and back",
+       right + openCommand(documents.plain) + "switch 1\n", refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startAfresh();
+    std::filesystem::remove(zip);
+    const SessionResult result =
+        runSession(kStart + setUp + c.script + "click Typecask \"Extract font archive\"\nquit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(result.linesStartingWith({"alert:"}), std::vector<std::string>{c.alert})
+        << result.output;
+    EXPECT_EQ(std::filesystem::exists(zip), c.alert == saved);
+  }
+}
+
 }  // namespace

@@ -274,6 +274,8 @@ bool menu(Host& host, Script&, const Args& args, std::string& error) {
     error = "the menu item \"" + args[1] + "\" is disabled";
     return false;
   }
+  // A menu command takes the keyboard focus from a panel, as a document command does.
+  host.desktop.returnFocusToHost();
   host.send(item->owner, kCallerAIMenu, kSelectorAIGoMenuItem, item->id);
   return true;
 }

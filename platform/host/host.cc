@@ -230,6 +230,9 @@ void Host::unsubscribe(uint64_t subscription) {
 }
 
 void Host::notify(const std::string& name) {
+  // Document commands are told through notifiers: like a menu command, each takes the keyboard
+  // focus from a panel before the plug-ins hear of it.
+  desktop.returnFocusToHost();
   // A handler may subscribe or unsubscribe, so the list is copied first.
   const auto subscribers = subscriptions_;
   for (const auto& s : subscribers) {
@@ -256,6 +259,10 @@ void Host::wait(double seconds) {
 int32_t Host::runModal(uint64_t window) {
   Desktop::Object* w = desktop.find(window);
   if (!w || !w->window) return 0;
+  // A modal dialog takes the keyboard focus from the windows under it; a field of its own that
+  // was given the focus keeps it.
+  const Desktop::Object* focused = desktop.find(desktop.focusedWidget());
+  if (!focused || focused->parent != window) desktop.returnFocusToHost();
   desktop.modalStack().push_back(window);
   desktop.setNumber(window, "visible", 1);
   if (modalDriver) modalDriver(window);
