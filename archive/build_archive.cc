@@ -100,6 +100,12 @@ AIErr Plugin::buildArchive(AIArrayRef archiveRecord) {
     if (text.isEmpty()) continue;
     for (const auto& run : text.runs()) gathering.gatherRun(run);
   }
+  if (gathering.failed()) {
+    // An archive without the files that could not be copied would pass for a whole one.
+    sAIUser->closeProgress();
+    hdi::core::alert(kZipFailed);
+    return kOops;
+  }
 
   const std::string zipPath = workspaceZipPath();
   const std::vector<std::string> files = filesForZip(gathering.copiedFiles());

@@ -6,7 +6,7 @@
 namespace tcask {
 
 // Nothing could be archived: the document has no text frame, the workspace folder could not
-// be made, or the ZIP could not be written.
+// be made, a font file could not be copied, or the ZIP could not be written.
 inline constexpr AIErr kOops = SP_FOURCC('o', 'o', 'p', 's');
 
 // A ZIP holds at most this many font files.

@@ -24,6 +24,7 @@ AIFontKey fontKeyOf(const hdi::core::TextRange& run) {
 }  // namespace
 
 void FontGathering::gatherRun(const hdi::core::TextRange& run) {
+  if (failed_) return;
   const AIFontKey key = fontKeyOf(run);
   AIFontInformation information{};
   sAIFont->getFontInformation(key, &information);
@@ -40,9 +41,16 @@ void FontGathering::gatherRun(const hdi::core::TextRange& run) {
       ai::UnicodeString name;
       sAIFont->getFontName(key, name.ref(), false);
       const std::string destination = workspace_ + file.fileName(false).asUTF8();
-      if (hdi::core::copyFile(source, destination)) {
-        copiedFiles_.push_back(destination);
-        archivedNames_.push_back(name);
+      switch (hdi::core::copyFile(source, destination)) {
+        case hdi::core::CopyResult::Copied:
+          copiedFiles_.push_back(destination);
+          archivedNames_.push_back(name);
+          break;
+        case hdi::core::CopyResult::SourceMissing:
+          break;
+        case hdi::core::CopyResult::Failed:
+          failed_ = true;
+          return;
       }
     }
     if (notActivated) {

@@ -15,8 +15,12 @@ class FontGathering {
   explicit FontGathering(std::string workspace) : workspace_(std::move(workspace)) {}
 
   // Copies the files of the run's font into the workspace and notes the font; a font the host
-  // marks as not activated is noted for the report.
+  // marks as not activated is noted for the report. A file that is gone, or is not a regular
+  // file, is left out; after any other failed copy nothing more is copied.
   void gatherRun(const hdi::core::TextRange& run);
+
+  // A copy failed for another reason than a missing source (a full disk, say).
+  bool failed() const { return failed_; }
 
   // Paths of the copies in the workspace, one per copy made (repeats included).
   std::vector<std::string>& copiedFiles() { return copiedFiles_; }
@@ -32,6 +36,7 @@ class FontGathering {
   std::vector<ai::UnicodeString> archivedNames_;
   ai::UnicodeString notCopied_;
   bool anyNotCopied_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace tcask
