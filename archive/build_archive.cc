@@ -82,7 +82,7 @@ AIErr Plugin::buildArchive(AIArrayRef archiveRecord) {
   archiveTooltip = kNoFontsTooltip;
   auto* host = hdi::core::HostApp::instance();
   const auto frames = host->currentDocument().artOfTypes(hdi::core::TextFrameArtType);
-  if (frames.empty()) return kOops;
+  if (frames.empty()) return kNothingToArchive;
   sAIUser->setProgressText(ai::UnicodeString(kProgressText).ref());
 
   const std::string workspace = workspaceFolder();
