@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "hdi/core/text_range.h"
+#include "sdk/ai_types.h"
 #include "sdk/ai_unicode_string.h"
 
 namespace tcask {
+
+// The host's key of the run's font: the text engine's font when the host knows it, else the
+// first font the character inspector lists.
+AIFontKey fontKeyOf(const hdi::core::TextRange& run);
 
 class FontGathering {
  public:
@@ -21,7 +26,6 @@ class FontGathering {
 
   // A copy failed for another reason than a missing source (a full disk, say).
   bool failed() const { return failed_; }
-
   // Paths of the copies in the workspace, one per copy made (repeats included).
   std::vector<std::string>& copiedFiles() { return copiedFiles_; }
   // The font's name for each copy made.
@@ -38,5 +42,10 @@ class FontGathering {
   bool anyNotCopied_ = false;
   bool failed_ = false;
 };
+
+// The names of the fonts that the current document's text uses and for which this computer
+// has no font file (the host knows none, or none of those it names is a regular file here),
+// each once, in the order they are met.
+std::vector<std::string> fontsWithoutFiles();
 
 }  // namespace tcask

@@ -1,5 +1,6 @@
 #include "archive/archive_record.h"
 #include "archive/build_archive.h"
+#include "archive/font_gathering.h"
 #include "archive/password.h"
 #include "base/globals.h"
 #include "base/machine_identifier.h"
@@ -23,13 +24,16 @@ std::string passwordToStore(const std::string& typed, const RecordAccess& record
 
 }  // namespace
 
-void Plugin::updateArchive() {
+void Plugin::updateArchive(WhenFontsLackFiles whenFontsLack) {
   if (theGlobals.freeModeOn || !recordSuitesPresent()) return;
   {
     RecordAccess record;
     NewArray fresh;
     if (!record.hasDictionary() || !fresh.get()) return;
     const bool archiveToKeep = record.count() > 2;
+    if (archiveToKeep && whenFontsLack == WhenFontsLackFiles::KeepArchive &&
+        !fontsWithoutFiles().empty())
+      return;
     // The new record is built apart. It takes the old one's place when it is whole, when the
     // document has no text to archive, or when there is no archive to lose; so a failed build
     // leaves the archive that was there.
