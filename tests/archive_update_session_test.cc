@@ -74,7 +74,7 @@ class ArchiveUpdateSession : public ::testing::Test {
       fonts.push_back({name, name, {"files/" + std::string(name) + ".ttf"}, true});
     }
     fonts.push_back({"Ghost-Regular", "Ghost Regular", {"files/Ghost.ttf"}, true});
-    ::mkfifo((work / "files" / "Piped.ttf").c_str(), 0600);
+    EXPECT_EQ(::mkfifo((work / "files" / "Piped.ttf").c_str(), 0600), 0);
     fonts.push_back({"Piped", "Piped", {"files/Piped.ttf"}, true});
     writeCatalogue(work / "fonts.json", fonts);
     std::filesystem::create_directories(cache);
