@@ -34,16 +34,23 @@ int32_t RecordAccess::count() const {
   return array_ ? sAIArray->count(array_) : 0;
 }
 
-bool RecordAccess::prepareForWriting() {
+bool RecordAccess::replaceEntries(AIArrayRef fresh) {
   if (!dictionary_) return false;
   if (array_) {
     deleteAllEntries();
-    return true;
+  } else {
+    // No record yet, or a value of another kind under the key: a new array takes its place.
+    if (sAIArray->create(&array_) != kAINoError || !array_) return false;
+    sAIDictionary->setArrayEntry(dictionary_, key_, array_);
+    keyKnown_ = true;
   }
-  // No record yet, or a value of another kind under the key: a new array takes its place.
-  if (sAIArray->create(&array_) != kAINoError || !array_) return false;
-  sAIDictionary->setArrayEntry(dictionary_, key_, array_);
-  keyKnown_ = true;
+  const int32_t entries = sAIArray->count(fresh);
+  for (int32_t index = 0; index < entries; ++index) {
+    EntryReference entry;
+    if (sAIArray->getEntry(fresh, index, entry.receive()) != kAINoError ||
+        sAIArray->appendEntry(array_, entry.get()) != kAINoError)
+      return false;
+  }
   return true;
 }
 
@@ -80,6 +87,14 @@ bool RecordAccess::readUnicodeString(int32_t index, std::string& utf8) const {
   if (sAIEntry->toUnicodeString(entry.get(), text.ref()) != kAINoError) return false;
   utf8 = text.asUTF8();
   return true;
+}
+
+NewArray::NewArray() {
+  if (sAIArray && sAIArray->create(&array_) != kAINoError) array_ = nullptr;
+}
+
+NewArray::~NewArray() {
+  if (array_) sAIArray->release(array_);
 }
 
 AIErr appendEntry(AIArrayRef record, AIEntryRef entry) {

@@ -52,8 +52,10 @@ class RecordAccess {
   AIArrayRef array() const { return array_; }
   int32_t count() const;
 
-  // For writing: empties the record, or stores a new empty one when there is none.
-  bool prepareForWriting();
+  // Makes the record hold the entries of `fresh`, in order: empties the record (or stores a new
+  // one under the key, in place of any other kind of value) and appends them. Stops at the
+  // first entry the host refuses; false then, or when there is no dictionary.
+  bool replaceEntries(AIArrayRef fresh);
   // Deletes the entries from the last index down to index 0; the key keeps the empty array.
   void deleteAllEntries();
 
@@ -65,6 +67,22 @@ class RecordAccess {
   AIDictionaryRef dictionary_ = nullptr;
   AIDictKey key_ = nullptr;
   bool keyKnown_ = false;
+  AIArrayRef array_ = nullptr;
+};
+
+// A new, empty array of the host, given back when the holder goes: a record is built in one
+// before it replaces the document's.
+class NewArray {
+ public:
+  NewArray();
+  NewArray(const NewArray&) = delete;
+  NewArray& operator=(const NewArray&) = delete;
+  ~NewArray();
+
+  // Null when the host could not make one.
+  AIArrayRef get() const { return array_; }
+
+ private:
   AIArrayRef array_ = nullptr;
 };
 

@@ -82,7 +82,7 @@ AIErr Plugin::buildArchive(AIArrayRef archiveRecord) {
   archiveTooltip = kNoFontsTooltip;
   auto* host = hdi::core::HostApp::instance();
   const auto frames = host->currentDocument().artOfTypes(hdi::core::TextFrameArtType);
-  if (frames.empty()) return kOops;
+  if (frames.empty()) return kNothingToArchive;
   sAIUser->setProgressText(ai::UnicodeString(kProgressText).ref());
 
   const std::string workspace = workspaceFolder();
@@ -99,6 +99,12 @@ AIErr Plugin::buildArchive(AIArrayRef archiveRecord) {
     const hdi::core::TextRange text = frames[size_t(j)].textRange();
     if (text.isEmpty()) continue;
     for (const auto& run : text.runs()) gathering.gatherRun(run);
+  }
+  if (gathering.failed()) {
+    // An archive without the files that could not be copied would pass for a whole one.
+    sAIUser->closeProgress();
+    hdi::core::alert(kZipFailed);
+    return kOops;
   }
 
   const std::string zipPath = workspaceZipPath();

@@ -1,6 +1,10 @@
 #include "archive/font_gathering.h"
 
+#include <algorithm>
+
+#include "hdi/core/document.h"
 #include "hdi/core/file_ops.h"
+#include "hdi/core/host_app.h"
 #include "plugin/host_suites.h"
 #include "sdk/ai_file_path.h"
 #include "sdk/ai_font_suite.h"
@@ -8,8 +12,21 @@
 namespace tcask {
 namespace {
 
-// The host's key of the run's font: the text engine's font when the host knows it, else the
-// first font the character inspector lists.
+// Whether any file that the host names for the font is a regular file here.
+bool hasFileHere(AIFontKey key) {
+  uint32_t fileCount = 0;
+  if (sAIFont->countFontFiles(key, &fileCount) != kAINoError) return false;
+  for (uint32_t index = 0; index < fileCount; ++index) {
+    ai::FilePath file;
+    if (sAIFont->getFontFilePath(key, index, file.ref()) == kAINoError &&
+        hdi::core::isRegularFile(file.fullPath(false).asUTF8()))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 AIFontKey fontKeyOf(const hdi::core::TextRange& run) {
   AIFontKey key = nullptr;
   const auto fonts = run.charInspector().fonts();
@@ -21,9 +38,8 @@ AIFontKey fontKeyOf(const hdi::core::TextRange& run) {
   return engineKey ? engineKey : key;
 }
 
-}  // namespace
-
 void FontGathering::gatherRun(const hdi::core::TextRange& run) {
+  if (failed_) return;
   const AIFontKey key = fontKeyOf(run);
   AIFontInformation information{};
   sAIFont->getFontInformation(key, &information);
@@ -40,9 +56,16 @@ void FontGathering::gatherRun(const hdi::core::TextRange& run) {
       ai::UnicodeString name;
       sAIFont->getFontName(key, name.ref(), false);
       const std::string destination = workspace_ + file.fileName(false).asUTF8();
-      if (hdi::core::copyFile(source, destination)) {
-        copiedFiles_.push_back(destination);
-        archivedNames_.push_back(name);
+      switch (hdi::core::copyFile(source, destination)) {
+        case hdi::core::CopyResult::Copied:
+          copiedFiles_.push_back(destination);
+          archivedNames_.push_back(name);
+          break;
+        case hdi::core::CopyResult::SourceMissing:
+          break;
+        case hdi::core::CopyResult::Failed:
+          failed_ = true;
+          return;
       }
     }
     if (notActivated) {
@@ -53,6 +76,28 @@ void FontGathering::gatherRun(const hdi::core::TextRange& run) {
       anyNotCopied_ = true;
     }
   }
+}
+
+std::vector<std::string> fontsWithoutFiles() {
+  std::vector<std::string> names;
+  if (!sAIFont || !sAIFilePath || !sAIUnicodeString) return names;
+  std::vector<AIFontKey> looked;
+  const auto frames =
+      hdi::core::HostApp::instance()->currentDocument().artOfTypes(hdi::core::TextFrameArtType);
+  for (const auto& frame : frames) {
+    const hdi::core::TextRange text = frame.textRange();
+    if (text.isEmpty()) continue;
+    for (const auto& run : text.runs()) {
+      const AIFontKey key = fontKeyOf(run);
+      if (std::find(looked.begin(), looked.end(), key) != looked.end()) continue;
+      looked.push_back(key);
+      ai::UnicodeString name;
+      if (hasFileHere(key) || sAIFont->getFontName(key, name.ref(), false) != kAINoError) continue;
+      const std::string utf8 = name.asUTF8();
+      if (std::find(names.begin(), names.end(), utf8) == names.end()) names.push_back(utf8);
+    }
+  }
+  return names;
 }
 
 }  // namespace tcask

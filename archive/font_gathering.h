@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "hdi/core/text_range.h"
+#include "sdk/ai_types.h"
 #include "sdk/ai_unicode_string.h"
 
 namespace tcask {
+
+// The host's key of the run's font: the text engine's font when the host knows it, else the
+// first font the character inspector lists.
+AIFontKey fontKeyOf(const hdi::core::TextRange& run);
 
 class FontGathering {
  public:
@@ -15,9 +20,12 @@ class FontGathering {
   explicit FontGathering(std::string workspace) : workspace_(std::move(workspace)) {}
 
   // Copies the files of the run's font into the workspace and notes the font; a font the host
-  // marks as not activated is noted for the report.
+  // marks as not activated is noted for the report. A file that is gone, or is not a regular
+  // file, is left out; after any other failed copy nothing more is copied.
   void gatherRun(const hdi::core::TextRange& run);
 
+  // A copy failed for another reason than a missing source (a full disk, say).
+  bool failed() const { return failed_; }
   // Paths of the copies in the workspace, one per copy made (repeats included).
   std::vector<std::string>& copiedFiles() { return copiedFiles_; }
   // The font's name for each copy made.
@@ -32,6 +40,12 @@ class FontGathering {
   std::vector<ai::UnicodeString> archivedNames_;
   ai::UnicodeString notCopied_;
   bool anyNotCopied_ = false;
+  bool failed_ = false;
 };
+
+// The names of the fonts that the current document's text uses and for which this computer
+// has no font file (the host knows none, or none of those it names is a regular file here),
+// each once, in the order they are met.
+std::vector<std::string> fontsWithoutFiles();
 
 }  // namespace tcask

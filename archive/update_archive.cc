@@ -1,4 +1,6 @@
 #include "archive/archive_record.h"
+#include "archive/build_archive.h"
+#include "archive/font_gathering.h"
 #include "archive/password.h"
 #include "base/globals.h"
 #include "base/machine_identifier.h"
@@ -8,21 +10,44 @@
 #include "sdk/ai_entry_suite.h"
 
 namespace tcask {
+namespace {
 
-void Plugin::updateArchive() {
+// The password the rebuilt record keeps: the field's text while one is required. Where the
+// archive was written elsewhere the field shows nothing, and an empty field then keeps the
+// archive's own password rather than dropping the protection.
+std::string passwordToStore(const std::string& typed, const RecordAccess& record) {
+  if (!theGlobals.passwordRequired) return {};
+  std::string password = storedPassword(typed);
+  if (password.empty() && record.count() >= 2) record.readCString(archivePassword, password);
+  return password;
+}
+
+}  // namespace
+
+void Plugin::updateArchive(WhenFontsLackFiles whenFontsLack) {
   if (theGlobals.freeModeOn || !recordSuitesPresent()) return;
   {
     RecordAccess record;
-    if (!record.prepareForWriting()) return;
-    const std::string password =
-        theGlobals.passwordRequired ? storedPassword(passwordField.text()) : std::string();
-    if (appendEntry(record.array(), sAIEntry->fromBoolean(theGlobals.passwordRequired)) ==
+    NewArray fresh;
+    if (!record.hasDictionary() || !fresh.get()) return;
+    const bool archiveToKeep = record.count() > 2;
+    if (archiveToKeep && whenFontsLack == WhenFontsLackFiles::KeepArchive &&
+        !fontsWithoutFiles().empty())
+      return;
+    // The new record is built apart. It takes the old one's place when it is whole, when the
+    // document has no text to archive, or when there is no archive to lose; so a failed build
+    // leaves the archive that was there.
+    const std::string password = passwordToStore(passwordField.text(), record);
+    AIErr result = kOops;
+    if (appendEntry(fresh.get(), sAIEntry->fromBoolean(theGlobals.passwordRequired)) ==
             kAINoError &&
-        appendEntry(record.array(), sAIEntry->fromCString(password.c_str())) == kAINoError &&
-        buildArchive(record.array()) == kAINoError) {
-      appendEntry(record.array(), sAIEntry->fromCString(qv::machineIdentifier().c_str()));
-      archivedHere = true;
-    }
+        appendEntry(fresh.get(), sAIEntry->fromCString(password.c_str())) == kAINoError)
+      result = buildArchive(fresh.get());
+    if (result == kAINoError)
+      appendEntry(fresh.get(), sAIEntry->fromCString(qv::machineIdentifier().c_str()));
+    if (result == kAINoError || result == kNothingToArchive || !archiveToKeep)
+      record.replaceEntries(fresh.get());
+    if (result == kAINoError) archivedHere = true;
   }
   hdi::core::HostApp::instance()->currentDocument().setModified(true);
 }

@@ -72,7 +72,8 @@ void Plugin::onPanelMenuItem() {
 
 void Plugin::onBeforeSave() {
   if (!theGlobals.autoArchive) return;
-  updateArchive();
+  // Nobody is asked before a save, so a font this computer lacks keeps the archive as it is.
+  updateArchive(WhenFontsLackFiles::KeepArchive);
   refreshStatus();
 }
 

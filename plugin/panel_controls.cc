@@ -1,6 +1,7 @@
 // Handlers of the panel's controls. Each gives the keyboard focus back to the host first.
 // A settings change is written to the preferences while no document is open; with a document
 // open, a password change is written into the document's archive instead.
+#include "archive/confirm_rebuild.h"
 #include "archive/extract_archive.h"
 #include "base/globals.h"
 #include "base/prefs.h"
@@ -54,7 +55,7 @@ void Plugin::onPasswordField() {
 
 void Plugin::onUpdateButton() {
   updateButton.returnFocusToHost();
-  updateArchive();
+  if (confirmRebuild()) updateArchive();
   refreshStatus();
 }
 

@@ -13,6 +13,10 @@
 
 namespace tcask {
 
+// What an archive update does when the document already holds an archive and a font of its
+// text has no file on this computer: rebuild without that font, or leave the record as it is.
+enum class WhenFontsLackFiles { Rebuild, KeepArchive };
+
 class Plugin {
  public:
   explicit Plugin(hdi::core::Plugin* corePlugin);
@@ -58,7 +62,7 @@ class Plugin {
   void onExtractMenuItem();
 
   // The font archive in the current document's dictionary (archive/).
-  void updateArchive();
+  void updateArchive(WhenFontsLackFiles whenFontsLack = WhenFontsLackFiles::Rebuild);
   AIErr buildArchive(AIArrayRef archiveRecord);
   void readArchiveSettings();
   void onDeleteButton();

@@ -288,6 +288,31 @@ TEST_F(ArchiveCreation, TheRecordEndsWhereTheHostRefusesAnEntry) {
   EXPECT_FALSE(std::filesystem::exists(temporary / "b41x_tmp"));
 }
 
+// The new record is built apart, so an entry the host refuses leaves a good archive whole.
+TEST_F(ArchiveCreation, AnEntryTheHostRefusesKeepsTheArchiveThatWasThere) {
+  open({{{"DejaVuSans", "text"}}},
+       R"({"b41x_Typecask": {"array": [{"boolean": false}, {"string": ""},
+           {"binary": "b2xkIHppcA=="}, {"unicode": "Contains fonts:\nOld"}, {"string": "OTHER"}]}})");
+  const std::vector<std::string> old = {"boolean:false", "string:", "binary:7",
+                                        "unicode:Contains fonts:\nOld", "string:OTHER"};
+  realArrays = sAIArray;
+  AIArraySuite refusing = *sAIArray;
+  refusing.appendEntry = refusingAppend;
+  for (const int32_t refused : {0, 1, 2, 3}) {
+    SCOPED_TRACE(refused);
+    refusedIndex = refused;
+    sAIArray = &refusing;
+    const auto lines = update();
+    sAIArray = realArrays;
+    EXPECT_EQ(record(), old);
+    EXPECT_EQ(zipOfRecord(*currentRecord(app.host())), "old zip");
+    const bool embedFailed = std::count(lines.begin(), lines.end(),
+                                        "alert: Typecask could not embed the font archive") != 0;
+    EXPECT_EQ(embedFailed, refused == 2);
+    EXPECT_FALSE(app.plugin().archivedHere);
+  }
+}
+
 TEST_F(ArchiveCreation, PasswordEntry) {
   open({});
   const std::string check = "\xE2\x9C\x93";

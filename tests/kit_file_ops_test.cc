@@ -1,13 +1,25 @@
-// The kit's file helpers: copies that replace, deletion into the user's trash.
+// The kit's file helpers: copies that replace and tell a missing source from a failed copy;
+// deletion into the user's trash, which keeps one copy of a path and gives way to deleting
+// outright where there is no trash.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include "hdi/core/file_ops.h"
 #include "support/documents.h"
+#include "support/mounts.h"
 #include "support/session.h"
 
 namespace {
 
 using namespace testing_support;
+using hdi::core::CopyResult;
 
 std::vector<std::string> namesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -17,6 +29,41 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+// A path as a trash's info file holds it: every byte but letters, digits, "-._~/" as %XX.
+std::string escaped(const std::string& path) {
+  std::string out;
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("-._~/", c)) {
+      out += char(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// The items of a trash folder whose info file names `original` (as GLib writes it: escaped,
+// relative to `top` when one is given), each as the name it has in the trash.
+std::vector<std::string> trashedCopiesOf(const std::filesystem::path& trash,
+                                         const std::string& original) {
+  std::vector<std::string> copies;
+  if (!std::filesystem::exists(trash / "info")) return copies;
+  for (const auto& info : std::filesystem::directory_iterator(trash / "info")) {
+    const std::string text = readFile(info.path());
+    if (text.find("\nPath=" + escaped(original) + "\n") == std::string::npos) continue;
+    const std::string name = info.path().filename().string();
+    copies.push_back(name.substr(0, name.size() - std::string(".trashinfo").size()));
+  }
+  return copies;
+}
+
+const std::filesystem::path& homeTrash() {
+  static const auto trash = processHome() / ".local/share/Trash";
+  return trash;
+}
+
 TEST(KitCopyFile, CopiesAndReplaces) {
   const auto folder = freshFolder("copy");
   const std::string big(3 * 1024 * 1024 + 17, 'f');
@@ -24,23 +71,59 @@ TEST(KitCopyFile, CopiesAndReplaces) {
   writeFile(folder / "old.ttf", "old");
   const auto source = (folder / "source.ttf").string();
 
-  EXPECT_TRUE(hdi::core::copyFile(source, (folder / "new.ttf").string()));
+  EXPECT_EQ(hdi::core::copyFile(source, (folder / "new.ttf").string()), CopyResult::Copied);
   EXPECT_TRUE(readFile(folder / "new.ttf") == big);
-  EXPECT_TRUE(hdi::core::copyFile(source, (folder / "old.ttf").string()));
+  EXPECT_EQ(hdi::core::copyFile(source, (folder / "old.ttf").string()), CopyResult::Copied);
   EXPECT_TRUE(readFile(folder / "old.ttf") == big);
-  EXPECT_TRUE(hdi::core::copyFile(source, source)) << "a file copied onto itself";
+  EXPECT_EQ(hdi::core::copyFile(source, source), CopyResult::Copied) << "copied onto itself";
   EXPECT_TRUE(readFile(folder / "source.ttf") == big);
+}
 
+TEST(KitCopyFile, AMissingSourceIsToldFromAFailedCopy) {
+  const auto folder = freshFolder("copy faults");
+  writeFile(folder / "source.ttf", std::string(64 * 1024, 's'));
   writeFile(folder / "kept.ttf", "kept");
   std::filesystem::create_directory(folder / "a folder");
-  for (const auto& bad : {folder / "missing.ttf", folder / "a folder"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(hdi::core::copyFile(bad.string(), (folder / "kept.ttf").string()));
-    EXPECT_EQ(readFile(folder / "kept.ttf"), "kept");
+  ASSERT_EQ(::mkfifo((folder / "a pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder / "nowhere.ttf", folder / "dangling.ttf");
+  const auto kept = (folder / "kept.ttf").string();
+  const auto source = (folder / "source.ttf").string();
+
+  const struct {
+    const char* what;
+    std::string source;
+    std::string destination;
+    CopyResult result;
+    rlim_t sizeLimit = RLIM_INFINITY;
+  } cases[] = {
+      {"no such file", (folder / "missing.ttf").string(), kept, CopyResult::SourceMissing},
+      {"a folder", (folder / "a folder").string(), kept, CopyResult::SourceMissing},
+      // Opening a pipe for reading waits for a writer: it must never be opened.
+      {"a named pipe", (folder / "a pipe").string(), kept, CopyResult::SourceMissing},
+      {"a dangling link", (folder / "dangling.ttf").string(), kept, CopyResult::SourceMissing},
+      {"below a file", kept + "/x.ttf", kept, CopyResult::SourceMissing},
+      {"no destination folder", source, (folder / "no folder" / "x.ttf").string(),
+       CopyResult::Failed},
+      {"a full disk", source, kept, CopyResult::Failed, 4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Writes past the limit fail, as on a full disk.
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = before;
+    limit.rlim_cur = c.sizeLimit;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const CopyResult result = hdi::core::copyFile(c.source, c.destination);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(readFile(kept), "kept");
   }
-  EXPECT_FALSE(hdi::core::copyFile(source, (folder / "no folder" / "x.ttf").string()));
-  EXPECT_EQ(namesIn(folder),
-            (std::vector<std::string>{"a folder", "kept.ttf", "new.ttf", "old.ttf", "source.ttf"}))
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"a folder", "a pipe", "dangling.ttf",
+                                                       "kept.ttf", "source.ttf"}))
       << "no partial copies are left";
 }
 
@@ -48,21 +131,75 @@ TEST(KitDeletePath, MovesToTheUsersTrash) {
   const auto folder = freshFolder("trash");
   writeFile(folder / "b41x_tmp" / "Sans.ttf", "sans");
   writeFile(folder / "lonely file.zip", "zip");
-  const auto trash = processHome() / ".local/share/Trash";
 
   EXPECT_TRUE(hdi::core::deletePath((folder / "b41x_tmp").string() + "/"));
   EXPECT_TRUE(hdi::core::deletePath((folder / "lonely file.zip").string()));
   EXPECT_TRUE(namesIn(folder).empty());
   bool found = false;
-  for (const auto& entry : std::filesystem::directory_iterator(trash / "files"))
+  for (const auto& entry : std::filesystem::directory_iterator(homeTrash() / "files"))
     if (std::filesystem::exists(entry.path() / "Sans.ttf") &&
         readFile(entry.path() / "Sans.ttf") == "sans")
       found = true;
   EXPECT_TRUE(found) << "the folder is in the trash with its contents";
-  EXPECT_TRUE(std::filesystem::exists(trash / "files" / "lonely file.zip"));
-  EXPECT_TRUE(std::filesystem::exists(trash / "info" / "lonely file.zip.trashinfo"));
+  EXPECT_TRUE(std::filesystem::exists(homeTrash() / "files" / "lonely file.zip"));
+  EXPECT_TRUE(std::filesystem::exists(homeTrash() / "info" / "lonely file.zip.trashinfo"));
 
   EXPECT_FALSE(hdi::core::deletePath((folder / "never there").string()));
+}
+
+TEST(KitDeletePath, TheTrashKeepsOnlyTheLatestCopyOfAPath) {
+  const auto folder = freshFolder("trash again");
+  const auto workspace = folder / "b41x_tmp";
+  const auto sameName = folder / "elsewhere" / "b41x_tmp";
+  writeFile(sameName / "Other.ttf", "another folder of the same name");
+  ASSERT_TRUE(hdi::core::deletePath(sameName.string()));
+  for (const char* content : {"first", "second", "third"}) {
+    writeFile(workspace / "Sans.ttf", content);
+    ASSERT_TRUE(hdi::core::deletePath(workspace.string() + "/"));
+  }
+
+  const auto copies = trashedCopiesOf(homeTrash(), workspace.string());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(readFile(homeTrash() / "files" / copies[0] / "Sans.ttf"), "third");
+  const auto others = trashedCopiesOf(homeTrash(), sameName.string());
+  ASSERT_EQ(others.size(), 1u) << "a copy of another path is not touched";
+  EXPECT_EQ(readFile(homeTrash() / "files" / others[0] / "Other.ttf"),
+            "another folder of the same name");
+}
+
+TEST(KitDeletePath, WhereTheTrashRefusesTheItemIsDeletedOutright) {
+  const auto folder = freshFolder("no trash");
+  writeFile(folder / "b41x_tmp" / "Sans.ttf", "sans");
+  writeFile(folder / "b41x_tmp.zip", "zip");
+  // A file where the trash folder should be: GLib cannot make the trash.
+  const auto away = homeTrash().string() + " away";
+  std::filesystem::create_directories(homeTrash());
+  std::filesystem::rename(homeTrash(), away);
+  writeFile(homeTrash(), "not a folder");
+  const bool folderGone = hdi::core::deletePath((folder / "b41x_tmp").string());
+  const bool fileGone = hdi::core::deletePath((folder / "b41x_tmp.zip").string());
+  std::filesystem::remove(homeTrash());
+  std::filesystem::rename(away, homeTrash());
+
+  EXPECT_TRUE(folderGone);
+  EXPECT_TRUE(fileGone);
+  EXPECT_TRUE(namesIn(folder).empty());
+}
+
+// GLib puts what lies on another mount than the home folder in a trash at that mount's top,
+// where the paths are relative to it.
+TEST(KitDeletePath, ATrashAtTheTopOfAnotherMountKeepsOnlyTheLatestCopy) {
+  const auto folder = freshFolder("other mount");
+  const TemporaryMount mount(folder, "ramfs");
+  if (!mount.mounted()) GTEST_SKIP() << mount.refusal();
+  for (const char* content : {"first", "second"}) {
+    writeFile(folder / "cache" / "b41x_tmp.zip", content);
+    ASSERT_TRUE(hdi::core::deletePath((folder / "cache" / "b41x_tmp.zip").string()));
+  }
+  const auto trash = folder / (".Trash-" + std::to_string(::geteuid()));
+  const auto copies = trashedCopiesOf(trash, "cache/b41x_tmp.zip");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(readFile(trash / "files" / copies[0]), "second");
 }
 
 }  // namespace

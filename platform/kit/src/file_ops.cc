@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "replacing_file.h"
@@ -28,12 +29,114 @@ class Descriptor {
   int fd_;
 };
 
+// What an error of looking up the source says: it is not there, or it is there and failed.
+CopyResult sourceFault(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP ? CopyResult::SourceMissing
+                                                               : CopyResult::Failed;
+}
+
+constexpr char kInfoSuffix[] = ".trashinfo";
+
+// A trash folder (with "files" and "info" in it) and the folder from which the relative paths
+// of its info files start (empty where they are absolute).
+struct Trash {
+  std::string folder;
+  std::string top;
+};
+
+// The topmost folder of the mount that holds `folder`.
+std::string mountTop(std::string folder) {
+  struct stat here {};
+  if (::stat(folder.c_str(), &here) != 0) return {};
+  while (folder != "/") {
+    const std::string parent = std::filesystem::path(folder).parent_path().string();
+    struct stat above {};
+    if (::stat(parent.c_str(), &above) != 0 || above.st_dev != here.st_dev) break;
+    folder = parent;
+  }
+  return folder;
+}
+
+// The trashes a copy of `path` may have gone to: the user's own, and those at the top of the
+// mount that holds it (where GLib puts what lies on another mount than the home folder).
+std::vector<Trash> trashesFor(const std::string& path) {
+  std::vector<Trash> trashes{{std::string(g_get_user_data_dir()) + "/Trash", {}}};
+  const std::string top = mountTop(std::filesystem::path(path).parent_path().string());
+  if (!top.empty()) {
+    const std::string base = top == "/" ? "" : top;
+    const std::string user = std::to_string(::geteuid());
+    trashes.push_back({base + "/.Trash/" + user, top});
+    trashes.push_back({base + "/.Trash-" + user, top});
+  }
+  return trashes;
+}
+
+// The path an info file says its item had before it went to the trash; empty when unreadable.
+std::string originalPath(const std::string& infoFile, const std::string& top) {
+  std::string original;
+  GKeyFile* keys = g_key_file_new();
+  if (g_key_file_load_from_file(keys, infoFile.c_str(), G_KEY_FILE_NONE, nullptr)) {
+    gchar* escaped = g_key_file_get_string(keys, "Trash Info", "Path", nullptr);
+    gchar* path = escaped ? g_uri_unescape_string(escaped, nullptr) : nullptr;
+    if (path && path[0] == '/')
+      original = path;
+    else if (path && !top.empty())
+      original = (top == "/" ? "" : top) + "/" + path;
+    g_free(path);
+    g_free(escaped);
+  }
+  g_key_file_free(keys);
+  return original;
+}
+
+// Removes for good what the trash holds of `path`. GLib names a trashed item after its own
+// name ("b41x_tmp", "b41x_tmp.2", ...), so only info files of such names are read.
+void removeTrashedCopies(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  for (const Trash& trash : trashesFor(path)) {
+    const std::string info = trash.folder + "/info";
+    std::vector<std::string> copies;
+    if (GDir* folder = g_dir_open(info.c_str(), 0, nullptr)) {
+      while (const char* entry = g_dir_read_name(folder)) {
+        const std::string infoName = entry;
+        if (infoName.starts_with(name) && infoName.ends_with(kInfoSuffix) &&
+            originalPath(info + "/" + infoName, trash.top) == path)
+          copies.push_back(infoName.substr(0, infoName.size() - (sizeof kInfoSuffix - 1)));
+      }
+      g_dir_close(folder);
+    }
+    for (const auto& copy : copies) {
+      std::error_code error;
+      std::filesystem::remove_all(trash.folder + "/files/" + copy, error);
+      if (!error) std::filesystem::remove(info + "/" + copy + kInfoSuffix, error);
+    }
+  }
+}
+
+bool moveToTrash(GFile* file) {
+  GError* error = nullptr;
+  const bool trashed = g_file_trash(file, nullptr, &error);
+  if (error) g_error_free(error);
+  return trashed;
+}
+
+bool nothingAt(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 }  // namespace
 
-bool copyFile(const std::string& source, const std::string& destination) {
-  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+CopyResult copyFile(const std::string& source, const std::string& destination) {
+  // The type is checked before the source is opened: opening a pipe or a device can block.
   struct stat status {};
-  if (in.get() < 0 || ::fstat(in.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (::stat(source.c_str(), &status) != 0) return sourceFault(errno);
+  if (!S_ISREG(status.st_mode)) return CopyResult::SourceMissing;
+  // Non-blocking all the same, for a file swapped for a pipe in between.
+  Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (in.get() < 0) return sourceFault(errno);
+  if (::fstat(in.get(), &status) != 0) return CopyResult::Failed;
+  if (!S_ISREG(status.st_mode)) return CopyResult::SourceMissing;
   // The copy is made beside the destination and renamed over it, so a failed copy never
   // leaves a half-written file there, and copying a file onto itself keeps it whole.
   internal::ReplacingFile out(destination);
@@ -41,9 +144,14 @@ bool copyFile(const std::string& source, const std::string& destination) {
   for (;;) {
     const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || !out.write(buffer.data(), size_t(got))) return false;
-    if (got == 0) return out.commit();
+    if (got < 0 || !out.write(buffer.data(), size_t(got))) return CopyResult::Failed;
+    if (got == 0) return out.commit() ? CopyResult::Copied : CopyResult::Failed;
   }
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool writeFile(const std::string& path, const char* data, size_t size) {
@@ -53,11 +161,24 @@ bool writeFile(const std::string& path, const char* data, size_t size) {
 
 bool deletePath(const std::string& path) {
   GFile* file = g_file_new_for_path(path.c_str());
-  GError* error = nullptr;
-  const bool trashed = g_file_trash(file, nullptr, &error);
-  if (error) g_error_free(error);
+  // GLib's own form of the path (no trailing separator), as the trash records it.
+  gchar* canonical = g_file_get_path(file);
+  const std::string item = canonical ? canonical : path;
+  g_free(canonical);
+  bool gone = false;
+  if (!nothingAt(item)) {
+    removeTrashedCopies(item);
+    if (moveToTrash(file)) {
+      gone = true;
+    } else {
+      // A mount without a trash: the item goes at once, as on a volume without a bin.
+      std::error_code error;
+      std::filesystem::remove_all(item, error);
+      gone = nothingAt(item);
+    }
+  }
   g_object_unref(file);
-  return trashed;
+  return gone;
 }
 
 }  // namespace hdi::core

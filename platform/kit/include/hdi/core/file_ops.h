@@ -6,16 +6,29 @@
 
 namespace hdi::core {
 
-// Copies the file at `source` to `destination`, replacing a file there. True when the
-// destination holds a full copy; a failed copy leaves whatever was at the destination.
-bool copyFile(const std::string& source, const std::string& destination);
+enum class CopyResult {
+  Copied,         // the destination holds a full copy
+  SourceMissing,  // the source is gone, or is not a regular file (it is then never opened)
+  Failed,         // anything else: an unreadable source, a destination that cannot be written
+};
+
+// Copies the file at `source` to `destination`, replacing a file there. A copy that is not
+// made leaves whatever was at the destination.
+CopyResult copyFile(const std::string& source, const std::string& destination);
+
+// Whether `path` names a regular file (directly or through symbolic links): one that
+// `copyFile` would copy.
+bool isRegularFile(const std::string& path);
 
 // Writes the bytes as the whole file at `path`, replacing a file there. The file is either the
 // old one, untouched, or the new one, whole: a failed write loses nothing.
 bool writeFile(const std::string& path, const char* data, size_t size);
 
 // Moves the file or folder (with its contents) to the user's trash, without a question or a
-// message. False when it could not be moved; the path is then left as it was.
+// message; an earlier copy of the same path that is still in the trash goes for good, so
+// deleting the same path again and again does not fill the trash. Where the trash refuses (a
+// mount without one), the item is deleted outright, as a volume without a bin does. True when
+// nothing is left at the path; false when there was nothing or it could not be removed.
 bool deletePath(const std::string& path);
 
 }  // namespace hdi::core
