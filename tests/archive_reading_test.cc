@@ -235,12 +235,11 @@ TEST_F(ArchiveReading, AFailedExtractionKeepsTheFileThatWasThere) {
 
   EXPECT_EQ(lines, std::vector<std::string>{kUnableToWrite});
   EXPECT_EQ(readFile(zipFile()), "the fonts extracted last week");
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    ++files;
-    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
-  }
-  EXPECT_EQ(files, 2u) << "the document and the old ZIP only";
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left.size(), 2u) << "the document and the old ZIP only, no partial file: "
+                             << testing::PrintToString(left);
 
   std::filesystem::remove(zipFile());
   std::filesystem::create_directory(zipFile());

@@ -73,7 +73,8 @@ TEST_F(KitReplacingWrite, AReplacedFileKeepsItsModeAndOwner) {
       }
     }
     EXPECT_TRUE(write(written, "new bytes"));
-    EXPECT_TRUE(hdi::core::copyFile((folder / "source.ttf").string(), copied.string()));
+    EXPECT_EQ(hdi::core::copyFile((folder / "source.ttf").string(), copied.string()),
+              hdi::core::CopyResult::Copied);
     for (const auto& file : {written, copied}) {
       EXPECT_EQ(modeOf(file), mode) << file;
       struct stat info {};
@@ -150,8 +151,10 @@ TEST_F(KitReplacingWrite, AFileThatMayNotBeWrittenIsLeftAsItIs) {
   for (const auto& file : {readOnly, othersFile}) {
     SCOPED_TRACE(file);
     EXPECT_TRUE(asNobody([&] { return !write(file, "replaced"); }));
-    EXPECT_TRUE(asNobody(
-        [&] { return !hdi::core::copyFile((folder / "source.ttf").string(), file.string()); }));
+    EXPECT_TRUE(asNobody([&] {
+      return hdi::core::copyFile((folder / "source.ttf").string(), file.string()) ==
+             hdi::core::CopyResult::Failed;
+    }));
     EXPECT_TRUE(asNobody([&] { return write(folder / "control.zip", "nobody may write here"); }))
         << "the child writes where it may";
   }
@@ -193,8 +196,8 @@ TEST_F(KitReplacingWrite, AFolderThatTakesNoNewFileIsWrittenInPlace) {
   EXPECT_EQ(readFile(full / "Preferences"), "shorter") << "cut after the new bytes";
   EXPECT_TRUE(write(full / "Preferences", "a text longer than the one it replaces"));
   EXPECT_EQ(readFile(full / "Preferences"), "a text longer than the one it replaces");
-  EXPECT_TRUE(
-      hdi::core::copyFile((folder / "source.ttf").string(), (full / "Preferences").string()));
+  EXPECT_EQ(hdi::core::copyFile((folder / "source.ttf").string(), (full / "Preferences").string()),
+            hdi::core::CopyResult::Copied);
   EXPECT_EQ(readFile(full / "Preferences"), std::string(100000, 's'));
   EXPECT_EQ(modeOf(full / "Preferences"), 0640u);
   EXPECT_FALSE(write(full / "new.zip", "no room")) << "a new file still needs a place";
@@ -209,7 +212,8 @@ TEST_F(KitReplacingWrite, NamesAsLongAsTheFolderAllowsAndPlacesThatAreNoFiles) {
   EXPECT_TRUE(write(folder / longest, "zip again")) << "and replaced";
   EXPECT_EQ(readFile(folder / longest), "zip again");
   const std::string longFont = std::string(251, 'f') + ".ttf";
-  EXPECT_TRUE(hdi::core::copyFile((folder / "source.ttf").string(), (folder / longFont).string()));
+  EXPECT_EQ(hdi::core::copyFile((folder / "source.ttf").string(), (folder / longFont).string()),
+            hdi::core::CopyResult::Copied);
   EXPECT_EQ(readFile(folder / longFont), "font");
 
   // A pipe is never opened (nor waited on) nor replaced; neither is a folder.
@@ -217,7 +221,8 @@ TEST_F(KitReplacingWrite, NamesAsLongAsTheFolderAllowsAndPlacesThatAreNoFiles) {
   fs::create_directory(folder / "a folder");
   for (const char* place : {"pipe", "a folder"}) {
     EXPECT_FALSE(write(folder / place, "bytes")) << place;
-    EXPECT_FALSE(hdi::core::copyFile((folder / "source.ttf").string(), (folder / place).string()))
+    EXPECT_EQ(hdi::core::copyFile((folder / "source.ttf").string(), (folder / place).string()),
+              hdi::core::CopyResult::Failed)
         << place;
   }
   EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
