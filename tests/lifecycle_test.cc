@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/globals.h"
@@ -122,7 +123,7 @@ TEST(Lifecycle, AcquiresAndReleasesTheHostSuitesInTableOrder) {
 class ShutdownWatch {
  public:
   ShutdownWatch(host::Host& host, std::filesystem::path prefsFile)
-      : basic_(*host.basicSuite()), prefsFile_(std::move(prefsFile)) {
+      : host_(host), basic_(*host.basicSuite()), prefsFile_(std::move(prefsFile)) {
     const void* table = nullptr;
     host.suites.acquire(kPlatformDesktopSuite, kPlatformDesktopSuiteVersion, &table);
     host.suites.release(kPlatformDesktopSuite, kPlatformDesktopSuiteVersion);
@@ -135,6 +136,7 @@ class ShutdownWatch {
     active_ = this;
   }
   ~ShutdownWatch() {
+    if (host_.running()) host_.quit();  // while the wrapped desktop suite still exists
     basic_.ReleaseSuite = hostRelease_;
     active_ = nullptr;
   }
@@ -169,6 +171,7 @@ class ShutdownWatch {
   }
 
   static inline ShutdownWatch* active_ = nullptr;
+  host::Host& host_;
   SPBasicSuite& basic_;
   std::filesystem::path prefsFile_;
   PlatformDesktopSuite desktop_{};
