@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ class MachineSources {
 
 // The sources of this computer (Linux: DMI, /etc/machine-id, /sys/class/net).
 MachineSources& systemMachineSources();
+// The same sources read from a tree laid out as "/" is, under `root`. For tests.
+std::unique_ptr<MachineSources> systemMachineSourcesUnder(const std::filesystem::path& root);
 
 // Replaces the sources and empties the property cache; null restores the system's. For tests.
 void setMachineSources(MachineSources* sources);

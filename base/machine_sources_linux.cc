@@ -2,17 +2,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <memory>
+#include <utility>
 
 #include "base/machine_identifier.h"
 
 namespace qv {
 namespace {
 
+// The whole file; nullopt when it is not a regular file or cannot be read. Reads through the
+// stream (not its buffer), so a read error ends as the bad bit rather than an exception.
 std::optional<std::string> readFile(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    text.append(buffer, size_t(in.gcount()));
   if (in.bad()) return std::nullopt;
   return text;
 }
@@ -24,9 +32,11 @@ unsigned long number(const std::optional<std::string>& text, int base = 10) {
 
 class LinuxMachineSources : public MachineSources {
  public:
+  explicit LinuxMachineSources(std::filesystem::path root) : root_(std::move(root)) {}
+
   std::optional<std::string> property(const std::wstring& className,
                                       const std::wstring& propertyName) override {
-    const std::filesystem::path dmi = "/sys/class/dmi/id";
+    const std::filesystem::path dmi = root_ / "sys/class/dmi/id";
     if (className == L"Win32_ComputerSystemProduct" && propertyName == L"UUID")
       return readFile(dmi / "product_uuid");
     if (className == L"Win32_ComputerSystemProduct" && propertyName == L"IdentifyingNumber")
@@ -35,14 +45,14 @@ class LinuxMachineSources : public MachineSources {
       return readFile(dmi / "board_serial");
     // Linux has no processor id; the system's own stable id stands in for it.
     if (className == L"Win32_Processor" && propertyName == L"UniqueId")
-      return readFile("/etc/machine-id");
+      return readFile(root_ / "etc/machine-id");
     return std::nullopt;
   }
 
   std::vector<Adapter> adapters() override {
     std::vector<Adapter> found;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net", error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(root_ / "sys/class/net", error)) {
       const auto type = readFile(entry.path() / "type");
       if (!type || number(type) == 772) continue;  // loopback
       const auto index = readFile(entry.path() / "ifindex");
@@ -58,13 +68,20 @@ class LinuxMachineSources : public MachineSources {
     }
     return found;
   }
+
+ private:
+  std::filesystem::path root_;
 };
 
 }  // namespace
 
 MachineSources& systemMachineSources() {
-  static LinuxMachineSources sources;
+  static LinuxMachineSources sources("/");
   return sources;
+}
+
+std::unique_ptr<MachineSources> systemMachineSourcesUnder(const std::filesystem::path& root) {
+  return std::make_unique<LinuxMachineSources>(root);
 }
 
 }  // namespace qv

@@ -175,6 +175,24 @@ TEST_F(ArchiveCreation, TwoFontsWithOneFileName) {
   }
 }
 
+// The run's font as the text engine has it wins over the character inspector's.
+TEST_F(ArchiveCreation, TheTextEngineNamesTheFontOfARun) {
+  writeFile(folder / "Engine.ttf", "engine");
+  writeFile(folder / "Inspector.ttf", "inspector");
+  useCatalogue({{"Engine-Regular", "Engine", {"Engine.ttf"}, true},
+                {"Inspector-Regular", "Inspector", {"Inspector.ttf"}, true}});
+  const auto file = folder / "Two sources.aidoc";
+  writeFile(file, R"({"textFrames": [{"runs": [{"text": "a", "font": "Engine-Regular",
+                                                 "inspectorFont": "Inspector-Regular"}]}]})");
+  ASSERT_TRUE(app.run("open " + scriptQuoted(file.string())));
+  update();
+  const auto held = record();
+  ASSERT_EQ(held.size(), 5u);
+  EXPECT_EQ(held[3], "unicode:Contains fonts:\nEngine");
+  EXPECT_EQ(memberNames(zipOfRecord(*currentRecord(app.host()))),
+            std::vector<std::string>{"Engine.ttf"});
+}
+
 TEST_F(ArchiveCreation, AFontFileThatIsGoneByTheCopyIsLeftOutQuietly) {
   writeFile(folder / "Here.ttf", "here");
   writeFile(folder / "Gone.ttf", "gone");

@@ -36,8 +36,9 @@ std::string allBytes() {
 
 TEST(HostDocumentFile, KeepsEveryKindOfValue) {
   host::Document document;
-  document.frames = {host::TextFrame{{{"Poster ", "DejaVuSans"}, {"Title", "DejaVuSans-Bold"}}},
-                     host::TextFrame{}};
+  document.frames = {
+      host::TextFrame{{{"Poster ", "DejaVuSans"}, {"Title", "DejaVuSans-Bold", "DejaVuSerif"}}},
+      host::TextFrame{}};
   auto& entries = document.dictionary->entries;
   auto array = std::make_shared<host::Array>();
   for (const std::string& bytes :
@@ -62,6 +63,8 @@ TEST(HostDocumentFile, KeepsEveryKindOfValue) {
   ASSERT_EQ(read.frames[0].runs.size(), 2u);
   EXPECT_EQ(read.frames[0].runs[1].text, "Title");
   EXPECT_EQ(read.frames[0].runs[1].font, "DejaVuSans-Bold");
+  EXPECT_EQ(read.frames[0].runs[1].inspectorFont, "DejaVuSerif");
+  EXPECT_EQ(read.frames[0].runs[0].inspectorFont, "");
   const auto& readArray = *read.dictionary->entries["record"]->array;
   EXPECT_EQ(*readArray.entries[4]->bytes, allBytes());
   EXPECT_EQ(*readArray.entries[0]->bytes, "");
@@ -77,6 +80,8 @@ TEST(HostDocumentFile, RefusesWhatIsNotADocument) {
       {"[1, 2]", "is not a document"},
       {R"({"textFrames": {}})", "\"textFrames\" must be a list"},
       {R"({"textFrames": [{"runs": [{"text": "x"}]}]})", "a run must be an object"},
+      {R"({"textFrames": [{"runs": [{"text": "x", "font": "F", "inspectorFont": 1}]}]})",
+       "\"inspectorFont\" must be a text"},
       {R"({"dictionary": {"k": {"float": 1.5}}})", "unknown value kind \"float\""},
       {R"({"dictionary": {"k": {"binary": "%%%%"}}})", "not base64"},
       {R"({"dictionary": {"k": {"boolean": true, "string": "x"}}})", "one of boolean"},

@@ -1,9 +1,15 @@
 // The plug-in's life cycle in a host: set-up, the suites it acquires and releases, tear-down.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/globals.h"
 #include "plugin/host_suites.h"
 #include "plugin/plugin.h"
+#include "sdk/platform_suites.h"
 #include "support/linked_host.h"
 #include "support/session.h"
 
@@ -109,6 +115,91 @@ TEST(Lifecycle, AcquiresAndReleasesTheHostSuitesInTableOrder) {
   }
   EXPECT_EQ(sAIPreference, reinterpret_cast<const AIPreferenceSuite*>(&preferenceTable));
   sAIPreference = nullptr;
+}
+
+// What the host sees of a shut-down, in order: windows destroyed, the product's suites
+// released, and the preferences file whenever it changed since the last of these. It watches
+// through the host's own desktop suite and basic suite, each with one call wrapped.
+class ShutdownWatch {
+ public:
+  ShutdownWatch(host::Host& host, std::filesystem::path prefsFile)
+      : host_(host), basic_(*host.basicSuite()), prefsFile_(std::move(prefsFile)) {
+    const void* table = nullptr;
+    host.suites.acquire(kPlatformDesktopSuite, kPlatformDesktopSuiteVersion, &table);
+    host.suites.release(kPlatformDesktopSuite, kPlatformDesktopSuiteVersion);
+    desktop_ = *static_cast<const PlatformDesktopSuite*>(table);
+    hostDestroy_ = desktop_.destroy;
+    desktop_.destroy = destroy;
+    host.suites.add(kPlatformDesktopSuite, kPlatformDesktopSuiteVersion, &desktop_);
+    hostRelease_ = basic_.ReleaseSuite;
+    basic_.ReleaseSuite = release;
+    active_ = this;
+  }
+  ~ShutdownWatch() {
+    if (host_.running()) host_.quit();  // while the wrapped desktop suite still exists
+    basic_.ReleaseSuite = hostRelease_;
+    active_ = nullptr;
+  }
+  ShutdownWatch(const ShutdownWatch&) = delete;
+  ShutdownWatch& operator=(const ShutdownWatch&) = delete;
+
+  // From now on.
+  void begin() {
+    lastPrefs_ = testing_support::readFile(prefsFile_);
+    events_.clear();
+    watching_ = true;
+  }
+  const std::vector<std::string>& events() const { return events_; }
+
+ private:
+  void note(const std::string& event) {
+    if (!watching_) return;
+    const std::string prefs = testing_support::readFile(prefsFile_);
+    if (prefs != lastPrefs_) events_.push_back("preferences written");
+    lastPrefs_ = prefs;
+    events_.push_back(event);
+  }
+  static void destroy(uint64_t object) {
+    const auto* window = host::Host::current().desktop.find(object);
+    if (window && window->window)
+      active_->note("destroy " + window->kind + " " + window->text("title"));
+    active_->hostDestroy_(object);
+  }
+  static SPErr release(const char* name, int32_t version) {
+    if (std::string(name).starts_with("AI")) active_->note(std::string("release ") + name);
+    return active_->hostRelease_(name, version);
+  }
+
+  static inline ShutdownWatch* active_ = nullptr;
+  host::Host& host_;
+  SPBasicSuite& basic_;
+  std::filesystem::path prefsFile_;
+  PlatformDesktopSuite desktop_{};
+  void (*hostDestroy_)(uint64_t) = nullptr;
+  SPErr (*hostRelease_)(const char*, int32_t) = nullptr;
+  std::string lastPrefs_;
+  std::vector<std::string> events_;
+  bool watching_ = false;
+};
+
+TEST(Lifecycle, PreShutdownClosesTheAboutBoxThenSavesThePreferencesThenReleasesTheSuites) {
+  TemporaryHome home;
+  LinkedHost app{{.start = false}};
+  ShutdownWatch watch(app.host(), home.path() / ".local/share/Tessery/Typecask 23/Preferences");
+  ASSERT_TRUE(app.start());
+  watch.begin();
+  app.host().quit();
+  std::vector<std::string> expected = {
+      "destroy modal About Typecask", "destroy panel Typecask Help", "preferences written",
+      "destroy modal Update Typecask", "destroy floating Typecask"};
+  for (const char* suite : kTwelve) {
+    const std::string quoted = suite;
+    expected.push_back("release " + quoted.substr(1, quoted.rfind('"') - 1));
+  }
+  const auto& events = watch.events();
+  ASSERT_GE(events.size(), expected.size()) << testing::PrintToString(events);
+  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + long(expected.size())),
+            expected);
 }
 
 TEST(Lifecycle, InactivePluginIsSetUpAndTornDownButDoesNothing) {

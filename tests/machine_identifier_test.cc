@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <map>
 
 #include "hdi/core/text.h"
@@ -87,6 +89,8 @@ TEST_F(MachineIdentifier, RejectsTextsWithoutTwoDifferentCharacters) {
       "00000000-0000-0000-0000-000000000000",
       "FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF",
       "ffffffffffffffffffffffffffffffff",
+      "00:00:00:00:00:00",
+      "0:0-0",
       "7",
       "aaaa",
       " \t ",
@@ -149,9 +153,34 @@ TEST_F(MachineIdentifier, CachesFoundPropertiesButAsksAgainForMissingOnes) {
   EXPECT_EQ((sources.queries[{kProduct, L"IdentifyingNumber"}]), 2);  // no value: asked again
 }
 
+// 8-4-4-4-12 hexadecimal digits.
+bool hasUuidLayout(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool separator = i == 8 || i == 13 || i == 18 || i == 23;
+    if (separator ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
+      return false;
+  }
+  return true;
+}
+
 TEST(SystemMachineIdentifier, IsStableAndWellFormedOnThisComputer) {
   const std::string id = qv::machineIdentifier();
   EXPECT_EQ(qv::machineIdentifier(), id);
+  // The firmware's UUID as it stands, or a derived one in upper case.
+  const auto uuid = qv::systemMachineSources().property(kProduct, L"UUID");
+  if (!uuid || id != hdi::core::trimWhitespace(*uuid)) {
+    EXPECT_TRUE(id.empty() || hasUuidLayout(id)) << id;
+    EXPECT_EQ(id, qv::upperCaseAscii(id));
+  }
+  // A computer with a system id of its own always has an identifier.
+  std::ifstream machineId("/etc/machine-id");
+  std::string systemId;
+  std::getline(machineId, systemId);
+  if (systemId.find_first_not_of(systemId.substr(0, 1)) != std::string::npos) {
+    EXPECT_TRUE(hasUuidLayout(id))
+        << "\"" << id << "\" on a computer whose system id is " << systemId;
+  }
 }
 
 }  // namespace

@@ -133,6 +133,29 @@ TEST(UpdateDialogSession, OnlyDigitsCanBeTyped) {
   EXPECT_EQ(site.storedPrefs()["vCheckFreq"], 180);
 }
 
+// What some systems send for keys that edit or move: the Delete key, and the arrow and
+// function keys as private-use characters (lead byte 0xEF). Each accepted key is kept: a
+// refused Backspace after it restores the text with the key.
+TEST(UpdateDialogSession, TheFieldTakesEveryDigitAndTheEditingKeys) {
+  const char* const keys[] = {"0", "9", "\x7F", "\xEF\x9C\x80" /* up arrow */,
+                              "\xEF\x9C\x84" /* F1 */};
+  MakerSite site;
+  site.server.route(kVersionTarget, Reply::answer(200, "26"));
+  std::string script = start("2025-03-07") + kManualCheck;
+  Lines expected;
+  std::string text = "30";
+  for (const char* key : keys) {
+    script += std::string("key \"Update Typecask\" \"#3\" \"") + key +
+              "\"\nshow \"Update Typecask\"\n"
+              "key \"Update Typecask\" \"#3\" \\b\nshow \"Update Typecask\"\n";
+    text += key;
+    expected.insert(expected.end(), {text, text});
+  }
+  const auto result = site.run(script + "click \"Update Typecask\" \"Not Now\"\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(daysFieldTexts(result), expected);
+}
+
 TEST(UpdateDialogSession, TheSwitchDisablesTheFieldAndAsksOnlyWhenTurnedOff) {
   MakerSite site;
   site.server.route(kVersionTarget, Reply::answer(200, "26"));

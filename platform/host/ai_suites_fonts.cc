@@ -44,15 +44,18 @@ bool placeOf(ATETextRangeRef range, TextPlace& place) {
   return place.run <= place.frame->runs.size();
 }
 
-// The fonts of the range's characters, in order of first use.
-std::vector<uint64_t> fontsOf(const TextPlace& place) {
+enum class FontSource { TextEngine, CharInspector };
+
+// The fonts of the range's characters, in order of first use, as one source reports them.
+std::vector<uint64_t> fontsOf(const TextPlace& place, FontSource source) {
   std::vector<uint64_t> fonts;
   auto& table = Host::current().fonts;
   const auto& runs = place.frame->runs;
   const size_t first = place.run ? place.run - 1 : 0;
   const size_t end = place.run ? place.run : runs.size();
   for (size_t i = first; i < end; ++i) {
-    const uint64_t font = table.handleOf(runs[i].font);
+    const bool inspected = source == FontSource::CharInspector && !runs[i].inspectorFont.empty();
+    const uint64_t font = table.handleOf(inspected ? runs[i].inspectorFont : runs[i].font);
     if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) fonts.push_back(font);
   }
   return fonts;
@@ -114,7 +117,8 @@ ATECharFeaturesRef uniqueCharFeatures(ATETextRangeRef range) {
 
 ATEFontRef featuresFont(ATECharFeaturesRef features, uint8_t* assigned) {
   TextPlace place;
-  const auto fonts = placeOf(features, place) ? fontsOf(place) : std::vector<uint64_t>();
+  const auto fonts =
+      placeOf(features, place) ? fontsOf(place, FontSource::TextEngine) : std::vector<uint64_t>();
   const bool one = fonts.size() == 1;
   if (assigned) *assigned = one;
   return one ? fonts.front() : 0;
@@ -176,13 +180,13 @@ ATETextRangeRef runAt(ATETextRangeRef range, int32_t index) {
 
 int32_t fontCount(ATETextRangeRef range) {
   TextPlace place;
-  return placeOf(range, place) ? int32_t(fontsOf(place).size()) : 0;
+  return placeOf(range, place) ? int32_t(fontsOf(place, FontSource::CharInspector).size()) : 0;
 }
 
 AIFontKey fontAt(ATETextRangeRef range, int32_t index) {
   TextPlace place;
   if (index < 0 || !placeOf(range, place)) return nullptr;
-  const auto fonts = fontsOf(place);
+  const auto fonts = fontsOf(place, FontSource::CharInspector);
   return size_t(index) < fonts.size() ? keyOf(fonts[size_t(index)]) : nullptr;
 }
 

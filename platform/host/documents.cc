@@ -27,7 +27,14 @@ bool readFrames(const nlohmann::json& json, std::vector<TextFrame>& frames, std:
         error = "a run must be an object with the texts \"text\" and \"font\"";
         return false;
       }
-      frame.runs.push_back(TextRun{runJson["text"], runJson["font"]});
+      const auto inspectorFont = runJson.find("inspectorFont");
+      if (inspectorFont != runJson.end() && !inspectorFont->is_string()) {
+        error = "a run's \"inspectorFont\" must be a text";
+        return false;
+      }
+      frame.runs.push_back(TextRun{
+          runJson["text"], runJson["font"],
+          inspectorFont != runJson.end() ? inspectorFont->get<std::string>() : std::string()});
     }
     frames.push_back(std::move(frame));
   }
@@ -56,7 +63,10 @@ std::string documentText(const Document& document) {
   json["textFrames"] = nlohmann::json::array();
   for (const auto& frame : document.frames) {
     auto runs = nlohmann::json::array();
-    for (const auto& run : frame.runs) runs.push_back({{"text", run.text}, {"font", run.font}});
+    for (const auto& run : frame.runs) {
+      runs.push_back({{"text", run.text}, {"font", run.font}});
+      if (!run.inspectorFont.empty()) runs.back()["inspectorFont"] = run.inspectorFont;
+    }
     json["textFrames"].push_back({{"runs", runs}});
   }
   json["dictionary"] = dictionaryToJson(*document.dictionary);

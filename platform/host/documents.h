@@ -4,7 +4,8 @@
 //   {"textFrames": [{"runs": [{"text": "Poster", "font": "DejaVuSans-Bold"}]}],
 //    "dictionary": {"KEY": {"boolean": true}}}
 //
-// Both parts are optional when read. One document is current while any is open.
+// Both parts are optional when read, and so is a run's "inspectorFont". One document is current
+// while any is open.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,9 @@ namespace host {
 struct TextRun {
   std::string text;
   std::string font;  // as the document names it (the font's PostScript name)
+  // The font the character inspector reports, where it differs from the text engine's `font`
+  // (a document may name one to show which source wins); empty: `font`.
+  std::string inspectorFont = {};
 };
 
 struct TextFrame {
