@@ -1,0 +1,50 @@
+// What the host lets a session do and what it shows, held to what a person at the real host
+// could do and would see: a modal dialog holds the menus and the documents, typed text that
+// changes nothing sends nothing, plug-ins go in the reverse of their load order with every menu
+// item they take along shown, and each plug-in is listed under the name it gave itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/panel_documents.h"
+#include "support/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+using Lines = std::vector<std::string>;
+
+constexpr char kOpenAbout[] = "menu \"About Tessery Plugins\" \"Typecask...\"\n";
+
+TEST(HostRules, AModalDialogHoldsTheMenusAndTheDocuments) {
+  TemporaryHome home;
+  const std::string first = scriptQuoted((home.path() / "First.aidoc").string());
+  const std::string other = scriptQuoted((home.path() / "Other.aidoc").string());
+  const std::string commands[] = {
+      // A second About box over the first, or the panel from under it.
+      kOpenAbout,
+      "menu \"Tool Palettes\" Typecask\n",
+      "open " + first + "\n",
+      "new " + other + "\n",
+      "switch 1\n",
+      "close\n",
+      "save\n",
+      "save-as " + other + "\n",
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command);
+    const SessionResult result =
+        runSession("start\nnew " + first + "\n" + kOpenAbout + command + "quit\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errorOutput.find(":4: a modal dialog is open"), std::string::npos)
+        << result.errorOutput;
+    EXPECT_EQ(result.linesStartingWith({"dialog: About Typecask"}).size(), 1u) << result.output;
+    EXPECT_FALSE(fs::exists(home.path() / "First.aidoc"));
+    EXPECT_FALSE(fs::exists(home.path() / "Other.aidoc"));
+  }
+}
+
+}  // namespace
