@@ -47,4 +47,17 @@ TEST(HostRules, AModalDialogHoldsTheMenusAndTheDocuments) {
   }
 }
 
+TEST(HostRules, TypingTheTextAFieldHoldsChangesNothing) {
+  TemporaryHome home;
+  const PanelDocuments documents(home.path() / "work");
+  // The panel's password field rebuilds the archive of the document on a change.
+  const std::string password = "type Typecask Password: pw\ndocuments\n";
+  const SessionResult result =
+      runSession("start\nmenu \"Tool Palettes\" Typecask\n" + openCommand(documents.plain) +
+                 password + "save\n" + password + "quit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.linesStartingWith({"document:"}),
+            (Lines{"document: 1 Plain.aidoc current modified", "document: 1 Plain.aidoc current"}));
+}
+
 }  // namespace
