@@ -60,4 +60,50 @@ TEST(HostRules, TypingTheTextAFieldHoldsChangesNothing) {
             (Lines{"document: 1 Plain.aidoc current modified", "document: 1 Plain.aidoc current"}));
 }
 
+// Typecask and MakerSibling, which loads first and owns the maker's shared menu group.
+class WithSibling : public ::testing::Test {
+ protected:
+  WithSibling() {
+    fs::create_directories(plugins);
+    fs::create_symlink(fs::path(TYPECASK_PLUGINS_DIR) / "Typecask.so", plugins / "Typecask.so");
+    fs::create_symlink(fs::path(TYPECASK_TEST_PLUGINS_DIR) / "MakerSibling.so",
+                       plugins / "MakerSibling.so");
+  }
+  SessionResult run(const std::string& script) {
+    return runSession("option plugins " + scriptQuoted(plugins.string()) + "\n" + script);
+  }
+
+  TemporaryHome home;
+  const fs::path plugins = home.path() / "plugins";
+};
+
+TEST_F(WithSibling, PluginsGoInTheReverseOfTheirLoadOrderAndEveryItemGoneIsShown) {
+  const SessionResult result = run("start\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  // The sibling's group outlives Typecask, whose entries in it and in its own About group go
+  // each with a line of their own.
+  EXPECT_EQ(result.linesStartingWith({"menu: removed"}),
+            (Lines{
+                "menu: removed About > About Tessery Plugins > Typecask...",
+                "menu: removed group About > About Tessery Plugins",
+                "menu: removed Tool Palettes > Typecask",
+                "menu: removed Type Utilities > Extract Typecask Archive...",
+                "menu: removed Preferences > Tessery Plugins > Typecask...",
+                "menu: removed Preferences > Tessery Plugins > Sibling...",
+                "menu: removed group Preferences > Tessery Plugins",
+            }));
+}
+
+TEST_F(WithSibling, EachPluginIsListedUnderTheNameItGaveItself) {
+  const SessionResult result = run("option trace-suites on\nstart\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.linesStartingWith({"plugin:"}),
+            (Lines{
+                "plugin: started MakerSibling.so \"MakerSibling\"",
+                "plugin: started Typecask.so \"Typecask Plugin\"",
+                "plugin: shut down Typecask.so \"Typecask Plugin\"",
+                "plugin: shut down MakerSibling.so \"MakerSibling\"",
+            }));
+}
+
 }  // namespace
