@@ -19,7 +19,24 @@ using testing_support::closedLocalPort;
 using testing_support::LinkedHost;
 using testing_support::LocalHttpServer;
 using testing_support::TemporaryHome;
+using testing_support::writeFile;
 using Reply = LocalHttpServer::Reply;
+
+// An environment setting for the life of the object; the kit reads it when a request starts.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() { ::unsetenv(name_); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+};
+
+constexpr char kOfflineMarker[] = "Internet appears to be offline.";
 
 // One request and what its callbacks saw.
 struct Probe {
@@ -150,6 +167,63 @@ TEST_F(InternetGetTest, RedirectsBetweenWebAddressesAreFollowed) {
   EXPECT_EQ(probe.answers, 1);
   EXPECT_EQ(probe.response, "25.9");
   EXPECT_EQ(server.requests(), (std::vector<std::string>{"/old", "/new"}));
+}
+
+// A secure request is never carried on in the clear, though a plain one may become secure.
+TEST_F(InternetGetTest, AnHttpsRequestFollowsHttpsRedirectsOnly) {
+  LocalHttpServer plain;
+  LocalHttpServer secure(LocalHttpServer::Security::SelfSignedTls);
+  const auto trusted = home.path() / "trusted.pem";
+  writeFile(trusted, secure.certificatePem());
+  const ScopedEnvironment trust("SSL_CERT_FILE", trusted.string());
+  plain.route("/new", Reply::answer(200, "plain"));
+  plain.route("/up", Reply::redirect(secure.baseUrl() + "/new"));
+  secure.route("/new", Reply::answer(200, "secure"));
+  secure.route("/same", Reply::redirect("/new"));
+  secure.route("/down", Reply::redirect(plain.baseUrl() + "/new"));
+  const struct {
+    std::string url;
+    const char* response;  // null: the request fails
+  } cases[] = {
+      {secure.baseUrl() + "/new", "secure"},
+      {secure.baseUrl() + "/same", "secure"},
+      {plain.baseUrl() + "/up", "secure"},
+      {secure.baseUrl() + "/down", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const Probe probe = fetch(c.url);
+    EXPECT_EQ(probe.answers, c.response ? 1 : 0);
+    EXPECT_EQ(probe.errors, c.response ? 0 : 1) << probe.errorText;
+    EXPECT_EQ(probe.response, c.response ? c.response : "");
+  }
+  EXPECT_EQ(plain.requests(), std::vector<std::string>{"/up"});
+}
+
+// Stood offline, the computer keeps its loopback: a local server still answers.
+TEST_F(InternetGetTest, AnUnreachableServerWithoutANetworkIsReportedOffline) {
+  LocalHttpServer server;
+  server.route("/v", Reply::answer(200, "25.1"));
+  const std::string refused = "http://127.0.0.1:" + std::to_string(closedLocalPort()) + "/";
+  const struct {
+    bool offline;
+    std::string url;
+    bool answers;
+    bool saysOffline;
+  } cases[] = {
+      {false, refused, false, false},
+      {true, refused, false, true},
+      {true, server.baseUrl() + "/v", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url + (c.offline ? " offline" : ""));
+    std::unique_ptr<ScopedEnvironment> offline;
+    if (c.offline) offline = std::make_unique<ScopedEnvironment>("HDI_CORE_NO_NETWORK", "1");
+    const Probe probe = fetch(c.url);
+    EXPECT_EQ(probe.answers, c.answers ? 1 : 0);
+    EXPECT_EQ(probe.errorText.find(kOfflineMarker) != std::string::npos, c.saysOffline)
+        << probe.errorText;
+  }
 }
 
 TEST_F(InternetGetTest, LongBodiesAreCutAtTheLimitAndStillAnswer) {

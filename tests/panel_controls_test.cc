@@ -64,9 +64,10 @@ TEST_F(PanelControls, WithoutADocumentTheBoxAndTheFieldWriteThePreferences) {
   EXPECT_EQ(preferences()["usePasswd"], true) << "any text asks for a password";
   EXPECT_EQ(field(), "") << "no archive of this computer to show it for";
 
+  // The field shows nothing here, so emptying it changes nothing and is heard of by nobody.
   app.run("type Typecask Password: \"\"\n");
-  EXPECT_EQ(preferences()["pWord"], "");
-  EXPECT_EQ(preferences()["usePasswd"], false);
+  EXPECT_EQ(preferences()["pWord"], "secret");
+  EXPECT_EQ(preferences()["usePasswd"], true);
 }
 
 TEST_F(PanelControls, WithADocumentTheBoxRebuildsTheArchiveInstead) {

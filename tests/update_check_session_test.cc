@@ -171,22 +171,34 @@ TEST(UpdateCheckSession, TheAutomaticCheckRunsOnlyWhenOnAndDue) {
   }
 }
 
-TEST(UpdateCheckSession, ARefusedConnectionPassesSilently) {
+// Only a manual check hears of a failure, and only when the computer has no network.
+TEST(UpdateCheckSession, ARefusedConnectionIsReportedOnlyToAManualCheckOffline) {
   const std::string site =
       "TYPECASK_MAKER_WEBSITE=http://127.0.0.1:" + std::to_string(closedLocalPort());
+  const std::string manual = std::string(kStartAndFlush) + kManualCheck + "quit\n";
+  const std::string automatic = "option today 2025-03-07\nstart\nwait 1000\nquit\n";
+  const Lines offlineAlert = {
+      "alert: Unable to establish internet connection to check for Typecask plugin update: The "
+      "Internet appears to be offline."};
   const struct {
     const char* name;
     std::string script;
+    bool offline;  // the computer has no network interface but loopback
+    Lines seen;
   } cases[] = {
-      {"manual", std::string(kStartAndFlush) + kManualCheck + "quit\n"},
-      {"automatic", "option today 2025-03-07\nstart\nwait 1000\nquit\n"},
+      {"manual", manual, false, {}},
+      {"automatic", automatic, false, {}},
+      {"manual, offline", manual, true, offlineAlert},
+      {"automatic, offline", automatic, true, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryHome home;
-    const auto result = runSession(c.script, {site});
+    std::vector<std::string> environment = {site};
+    if (c.offline) environment.push_back("HDI_CORE_NO_NETWORK=1");
+    const auto result = runSession(c.script, environment);
     ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-    EXPECT_EQ(seen(result), Lines{}) << result.output;
+    EXPECT_EQ(seen(result), c.seen) << result.output;
   }
 }
 

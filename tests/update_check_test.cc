@@ -204,6 +204,33 @@ TEST_F(UpdateCheckTest, ADialogClosedWithoutItsButtonsStillMovesTheNextCheck) {
   EXPECT_EQ(storedPrefs()["vCheckDue"], "2025-04-06");
 }
 
+// Texts that no key can put into the field (it takes digits only), set straight into it.
+TEST_F(UpdateCheckTest, TheDaysValueOfTextsNoKeyCanMake) {
+  const struct {
+    const char* text;
+    bool recommendation;  // the message that more than 30 days is too long
+    int period;
+  } cases[] = {
+      {"", false, 30},     {"12,9", false, 12},   {"30.5", true, 30},
+      {"1e12", true, 180}, {"weekly", false, 30}, {"nan", false, 30},
+  };
+  start();
+  linked->host().wait(30);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    linked->mark();
+    manualCheck([&] {
+      object(thePrefs->daysField).texts["text"] = c.text;
+      act(dialogWidget("Not Now"), "click");
+    });
+    EXPECT_EQ(linked->sawSinceMark("alert: Update checks to this version of Typecask are "
+                                   "recommended at least every 30 days."),
+              c.recommendation);
+    EXPECT_EQ(thePrefs->checkFrequencyDays, c.period);
+    EXPECT_EQ(storedPrefs()["vCheckFreq"], c.period);
+  }
+}
+
 TEST_F(UpdateCheckTest, AChangeWithoutATypedKeyIsRefused) {
   start();
   linked->host().wait(30);

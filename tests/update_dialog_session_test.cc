@@ -50,36 +50,37 @@ TEST(UpdateDialogSession, TheDialogAsBuilt) {
             }));
 }
 
+// The field holds the period a former run stored, and a person types digits after it. Texts
+// no key can make are read in update_check_test.
 TEST(UpdateDialogSession, TheDaysFieldSetsThePeriodAndTheNextCheck) {
   const struct {
-    const char* typed;
+    int stored;        // the period in the preferences file, which the field shows at first
+    const char* keys;  // typed after it
     const char* today;
     bool recommendation;  // the message that more than 30 days is too long
     int period;           // stored
     const char* due;      // stored
   } cases[] = {
-      {"45", "2025-03-07", true, 45, "2025-04-21"},
-      {"7", "2025-03-07", false, 7, "2025-03-14"},
-      {"", "2025-03-07", false, 30, "2025-04-06"},
-      {"500", "2025-03-07", true, 180, "2025-09-03"},
-      {"0", "2025-03-07", false, 1, "2025-03-08"},
-      {"-5", "2025-03-07", false, 1, "2025-03-08"},
-      {"12,9", "2025-03-07", false, 12, "2025-03-19"},
-      {"30.5", "2025-03-07", true, 30, "2025-04-06"},
-      {"1e12", "2025-03-07", true, 180, "2025-09-03"},
-      {"weekly", "2025-03-07", false, 30, "2025-04-06"},
-      {"nan", "2025-03-07", false, 30, "2025-04-06"},
-      {"30", "2025-12-20", false, 30, "2026-01-19"},
-      {"1", "2024-02-28", false, 1, "2024-02-29"},
+      {4, "5", "2025-03-07", true, 45, "2025-04-21"},
+      {7, "", "2025-03-07", false, 7, "2025-03-14"},
+      {50, "0", "2025-03-07", true, 180, "2025-09-03"},
+      {0, "", "2025-03-07", false, 1, "2025-03-08"},
+      {-5, "", "2025-03-07", false, 1, "2025-03-08"},
+      {3, "0", "2025-12-20", false, 30, "2026-01-19"},
+      {1, "", "2024-02-28", false, 1, "2024-02-29"},
   };
   for (const char* button : {"Not Now", "Get Update"}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(button) + " with \"" + c.typed + "\" on " + c.today);
+      SCOPED_TRACE(std::string(button) + " with " + std::to_string(c.stored) + " and \"" + c.keys +
+                   "\" on " + c.today);
       MakerSite site;
       site.server.route(kVersionTarget, Reply::answer(200, "26"));
-      const auto result =
-          site.run(start(c.today) + kManualCheck + "type \"Update Typecask\" \"#3\" \"" + c.typed +
-                   "\"\nclick \"Update Typecask\" \"" + button + "\"\nwait 1\nquit\n");
+      site.writePrefs({{"vCheckFreq", c.stored}});
+      std::string keys;
+      for (const char* key = c.keys; *key; ++key)
+        keys += std::string("key \"Update Typecask\" \"#3\" ") + *key + "\n";
+      const auto result = site.run(start(c.today) + kManualCheck + keys +
+                                   "click \"Update Typecask\" \"" + button + "\"\nwait 1\nquit\n");
       ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
       EXPECT_EQ(result.linesStartingWith({"alert:"}),
                 c.recommendation ? Lines{kRecommendation} : Lines{});
@@ -91,28 +92,34 @@ TEST(UpdateDialogSession, TheDaysFieldSetsThePeriodAndTheNextCheck) {
   }
 }
 
-// Empties the days field, then types `digits` into it key by key.
-std::string typeDigits(const std::string& digits) {
-  std::string script = "type \"Update Typecask\" \"#3\" \"\"\n";
-  for (char digit : digits) script += std::string("key \"Update Typecask\" \"#3\" ") + digit + "\n";
-  return script;
-}
-
 TEST(UpdateDialogSession, TheFieldKeepsWhatWasTypedUntilItIsShownAgain) {
   MakerSite site;
   site.server.route(kVersionTarget, Reply::answer(200, "26"));
+  site.writePrefs({{"vCheckFreq", 1}});
   const std::string showAgain = std::string(kManualCheck) + "show \"Update Typecask\"\n";
-  const auto result =
-      site.run(start("2025-03-07") + kManualCheck + typeDigits("500") +
-               "click \"Update Typecask\" \"Not Now\"\n" + showAgain + typeDigits("7") +
-               "click \"Update Typecask\" \"Get Update\"\n" + showAgain +
-               // Text set without keys (as a paste) is used, but not kept for the next showing.
-               "type \"Update Typecask\" \"#3\" \"12\"\nclick \"Update Typecask\" \"Not Now\"\n" +
-               showAgain + "click \"Update Typecask\" \"Not Now\"\nquit\n");
+  const std::string key = "key \"Update Typecask\" \"#3\" ";
+  const auto result = site.run(start("2025-03-07") + kManualCheck + key + "0\n" +
+                               "click \"Update Typecask\" \"Not Now\"\n" + showAgain + key + "5\n" +
+                               "click \"Update Typecask\" \"Get Update\"\n" + showAgain +
+                               "click \"Update Typecask\" \"Not Now\"\nquit\n");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  // 500 was stored as 180; the field shows what was typed.
-  EXPECT_EQ(daysFieldTexts(result), (Lines{"500", "7", "7"}));
-  EXPECT_EQ(site.storedPrefs()["vCheckFreq"], 7);
+  EXPECT_EQ(daysFieldTexts(result), (Lines{"10", "105"}));
+  EXPECT_EQ(site.storedPrefs()["vCheckFreq"], 105);
+}
+
+// A paste has no key behind it, and the field takes keys only: also after a digit was typed.
+TEST(UpdateDialogSession, APasteIntoTheDaysFieldIsRefused) {
+  MakerSite site;
+  site.server.route(kVersionTarget, Reply::answer(200, "26"));
+  site.writePrefs({{"vCheckFreq", 1}});
+  const std::string paste = "type \"Update Typecask\" \"#3\" \"45\"\nshow \"Update Typecask\"\n";
+  const auto result =
+      site.run(start("2025-03-07") + kManualCheck + paste + "key \"Update Typecask\" \"#3\" 2\n" +
+               paste + "click \"Update Typecask\" \"Not Now\"\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(daysFieldTexts(result), (Lines{"1", "12"}));
+  EXPECT_EQ(result.linesStartingWith({"alert:"}), Lines{});
+  EXPECT_EQ(site.storedPrefs()["vCheckFreq"], 12);
 }
 
 TEST(UpdateDialogSession, OnlyDigitsCanBeTyped) {

@@ -202,16 +202,39 @@ bool check(Host& host, Script&, const Args& args, std::string& error) {
   return w && toggle(host, *w, error);
 }
 
+// The text a field held when the first key of the edit in progress came.
+constexpr char kTextBeforeEdit[] = "textBeforeEdit";
+
+// Text set at once is a paste: no key stands behind the change, so the field's filter
+// ("changing") sees it without a last typed character. Editing then ends, and the field's
+// owner hears of it ("changed") only when the edit left a text other than the one it began with.
 bool type(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 3, "type WINDOW \"WIDGET\" \"TEXT\"", error)) return false;
   Desktop::Object* w = findWidget(host, args, error);
   if (!w) return false;
   w = host.desktop.captioned(*w);
+  if (!host.desktop.canAct(*w, error)) return false;
+  const uint64_t id = w->id;
   const std::string before = w->text("text");
-  w->texts["text"] = args[2];
-  if (host.desktop.act(*w, "changed", error)) return true;
-  if (Desktop::Object* still = host.desktop.find(w->id)) still->texts["text"] = before;
-  return false;
+  const auto began = w->texts.find(kTextBeforeEdit);
+  const std::string original = began == w->texts.end() ? before : began->second;
+  if (args[2] != before) {
+    const std::string typedBefore = w->text("lastTyped");
+    w->texts["text"] = args[2];
+    w->texts["lastTyped"] = "";
+    if (!host.desktop.act(*w, "changing", error)) {
+      if (Desktop::Object* still = host.desktop.find(id)) {
+        still->texts["text"] = before;
+        still->texts["lastTyped"] = typedBefore;
+      }
+      return false;
+    }
+  }
+  Desktop::Object* still = host.desktop.find(id);
+  if (!still) return true;
+  still->texts.erase(kTextBeforeEdit);
+  if (still->text("text") == original) return true;
+  return host.desktop.act(*still, "changed", error);
 }
 
 bool key(Host& host, Script&, const Args& args, std::string& error) {
@@ -221,6 +244,8 @@ bool key(Host& host, Script&, const Args& args, std::string& error) {
   w = host.desktop.captioned(*w);
   std::string& text = w->texts["text"];
   const std::string before = text;
+  const bool startsEdit = !w->texts.count(kTextBeforeEdit);
+  if (startsEdit) w->texts[kTextBeforeEdit] = before;
   if (args[2] == "\\b" || args[2] == "\b") {
     if (!text.empty()) {
       size_t cut = text.size() - 1;
@@ -236,7 +261,10 @@ bool key(Host& host, Script&, const Args& args, std::string& error) {
   const uint64_t focusBefore = host.desktop.focusedWidget();
   host.desktop.setNumber(w->id, "focused", 1);
   if (host.desktop.act(*w, "changing", error)) return true;
-  if (Desktop::Object* still = host.desktop.find(w->id)) still->texts["text"] = before;
+  if (Desktop::Object* still = host.desktop.find(w->id)) {
+    still->texts["text"] = before;
+    if (startsEdit) still->texts.erase(kTextBeforeEdit);
+  }
   if (focusBefore)
     host.desktop.setNumber(focusBefore, "focused", 1);
   else

@@ -180,6 +180,12 @@ Desktop::Object* Desktop::captioned(Object& widget) {
 }
 
 bool Desktop::act(Object& widget, const std::string& event, std::string& error) {
+  if (!canAct(widget, error)) return false;
+  if (sink_) sink_(widget, event);
+  return true;
+}
+
+bool Desktop::canAct(const Object& widget, std::string& error) const {
   const Object* window = find(widget.parent);
   if (!window || window->number("visible") == 0) {
     error = "the window of that widget is not shown";
@@ -197,7 +203,6 @@ bool Desktop::act(Object& widget, const std::string& event, std::string& error) 
     error = "the widget is disabled";
     return false;
   }
-  if (sink_) sink_(widget, event);
   return true;
 }
 

@@ -62,6 +62,8 @@ class Desktop {
   Object* captioned(Object& widget);
   // Runs a user action on a widget; false (with a reason) when a person could not do it.
   bool act(Object& widget, const std::string& event, std::string& error);
+  // Whether a person could act on the widget now; false with the reason when not.
+  bool canAct(const Object& widget, std::string& error) const;
   // Hides a shown panel through the host's own panel control and tells its owner ("closed");
   // false (with a reason) when a person could not do it.
   bool closePanel(Object& panel, std::string& error);

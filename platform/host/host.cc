@@ -73,7 +73,7 @@ Host::Host() : previous_(theCurrentHost) {
 
 Host::~Host() {
   if (running_) quit();
-  for (auto& m : modules_) unload(m);
+  unloadAll();
   theCurrentHost = previous_;
 }
 
@@ -158,6 +158,7 @@ bool Host::start(std::string& error) {
     currentModule_ = m.id;
     m.entry(kSPInterfaceCaller, kSPInterfaceStartupSelector, &message);
     currentModule_ = 0;
+    if (traceSuites) transcript.line("plugin", "started " + describeModule(m));
   }
   if (startDelay > 0) wait(startDelay);
   notify(kAIApplicationStartedNotifier);
@@ -167,17 +168,24 @@ bool Host::start(std::string& error) {
 void Host::quit() {
   if (!running_) return;
   notify(kAIApplicationShutdownNotifier);
-  for (auto& m : modules_) {
+  // The last loaded goes first, so a plug-in outlives those that build on what it made.
+  for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
+    Module& m = *it;
     if (!m.started) continue;
     SPMessageData message{basicSuite()};
     currentModule_ = m.id;
     m.entry(kSPInterfaceCaller, kSPInterfaceShutdownSelector, &message);
     currentModule_ = 0;
     m.started = false;
+    if (traceSuites) transcript.line("plugin", "shut down " + describeModule(m));
   }
   running_ = false;
   deliverFinishedWork(true);
-  for (auto& m : modules_) unload(m);
+  unloadAll();
+}
+
+void Host::unloadAll() {
+  for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) unload(*it);
 }
 
 void Host::unload(Module& m) {
@@ -187,6 +195,16 @@ void Host::unload(Module& m) {
   std::erase_if(subscriptions_, [&](const Subscription& s) { return s.owner == m.id; });
   if (m.library) ::dlclose(m.library);
   m.library = nullptr;
+}
+
+void Host::nameModule(int id, const std::string& name) {
+  if (Module* m = module(id)) m->name = name;
+}
+
+// "FILE \"NAME\"" of a module, for the lines that list plug-ins.
+std::string Host::describeModule(const Module& m) const {
+  const std::string file = std::filesystem::path(m.path).filename().string();
+  return m.name.empty() ? file : file + " \"" + m.name + "\"";
 }
 
 Module* Host::module(int id) {

@@ -26,6 +26,7 @@ namespace host {
 struct Module {
   int id = 0;
   std::string path;  // the file, or the name of a module linked into this program
+  std::string name;  // what the plug-in calls itself (Platform Plugin Suite)
   void* library = nullptr;
   SPPluginMainProc entry = nullptr;
   bool started = false;
@@ -74,10 +75,12 @@ class Host {
   // Loads the plug-ins folder unless modules were added, sends the start-up messages and
   // then "AI Application Started Notifier".
   bool start(std::string& error);
-  // "AI Application Shutdown Notifier", the shut-down messages, then unloads.
+  // "AI Application Shutdown Notifier", the shut-down messages, then unloads; modules go in
+  // the reverse of their load order.
   void quit();
   bool running() const { return running_; }
   const std::vector<Module>& modules() const { return modules_; }
+  void nameModule(int id, const std::string& name);
   // The module whose message is being handled (0 outside messages).
   int currentModule() const { return currentModule_; }
   // Runs `work` as if inside a message to module `id`, so that what it asks of the suites
@@ -116,7 +119,10 @@ class Host {
 
  private:
   Module* module(int id);
+  std::string describeModule(const Module& module) const;
   void unload(Module& module);
+  // In the reverse of the load order.
+  void unloadAll();
 
   std::vector<Module> modules_;
   int nextModule_ = 1;

@@ -41,15 +41,12 @@ uint64_t Menus::createGroup(uint64_t parent, const std::string& name, int owner)
 void Menus::destroyGroup(uint64_t id) {
   const Group* g = group(id);
   if (!g || !g->owner) return;
+  // The items go with their group, also those of other plug-ins, and a person sees each go.
+  std::vector<uint64_t> doomed;
+  for (uint64_t item : itemOrder_)
+    if (items_[item].group == id) doomed.push_back(item);
+  for (uint64_t item : doomed) destroyItem(item);
   transcript_.line("menu", "removed group " + groupPath(id));
-  for (auto it = itemOrder_.begin(); it != itemOrder_.end();) {
-    if (items_[*it].group == id) {
-      items_.erase(*it);
-      it = itemOrder_.erase(it);
-    } else {
-      ++it;
-    }
-  }
   groups_.erase(id);
   groupOrder_.erase(std::remove(groupOrder_.begin(), groupOrder_.end(), id), groupOrder_.end());
 }

@@ -100,6 +100,13 @@ const PlatformAppSuite appSuite = {
     setIntegerPref, setRealPref,    setBooleanPref, setStringPref,
 };
 
+// ---- Plug-in ----
+void setPluginName(const char* name) {
+  h().nameModule(h().currentModule(), name ? name : "");
+}
+
+const PlatformPluginSuite pluginSuite = {setPluginName};
+
 // ---- Clock ----
 double now() {
   return h().clock.now();
@@ -236,6 +243,7 @@ const PlatformDesktopSuite desktopSuite = {
 
 void registerPlatformSuites(SuiteRegistry& registry) {
   registry.add(kPlatformAppSuite, kPlatformAppSuiteVersion, &appSuite);
+  registry.add(kPlatformPluginSuite, kPlatformPluginSuiteVersion, &pluginSuite);
   registry.add(kPlatformClockSuite, kPlatformClockSuiteVersion, &clockSuite);
   registry.add(kPlatformMenuSuite, kPlatformMenuSuiteVersion, &menuSuite);
   registry.add(kPlatformNotifierSuite, kPlatformNotifierSuiteVersion, &notifierSuite);

@@ -1,8 +1,19 @@
 #include "script.h"
 
 #include <cstdio>
+#include <set>
 
 namespace host {
+namespace {
+
+// Commands a modal dialog keeps a person from: the application's menus and its documents.
+bool heldByModalDialog(Host& host, const std::string& command) {
+  static const std::set<std::string> kCommands = {"menu",  "open", "new",    "switch",
+                                                  "close", "save", "save-as"};
+  return !host.desktop.modalStack().empty() && kCommands.count(command) != 0;
+}
+
+}  // namespace
 
 void CommandTable::add(const std::string& name, const std::string& usage,
                        decltype(Command::run) run) {
@@ -125,6 +136,8 @@ bool Script::step() {
   const Command* command = CommandTable::standard().find(words[0]);
   if (!command) {
     problem = "unknown command \"" + words[0] + "\"";
+  } else if (heldByModalDialog(host_, words[0])) {
+    problem = "a modal dialog is open";
   } else if (command->run(host_, *this, Args(words.begin() + 1, words.end()), problem)) {
     host_.deliverFinishedWork(false);
     return true;

@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
@@ -14,8 +16,9 @@
 namespace testing_support {
 namespace {
 
-// A self-signed certificate for 127.0.0.1, valid for a day, with its key.
-SSL_CTX* selfSignedContext() {
+// A self-signed certificate for 127.0.0.1, valid for a day, with its key; `pem` receives the
+// certificate.
+SSL_CTX* selfSignedContext(std::string& pem) {
   SSL_CTX* context = SSL_CTX_new(TLS_server_method());
   EVP_PKEY* key = EVP_EC_gen("P-256");
   X509* certificate = X509_new();
@@ -31,6 +34,12 @@ SSL_CTX* selfSignedContext() {
   X509_set_issuer_name(certificate, name);
   X509_sign(certificate, key, EVP_sha256());
   SSL_CTX_use_certificate(context, certificate);
+  BIO* text = BIO_new(BIO_s_mem());
+  PEM_write_bio_X509(text, certificate);
+  char* bytes = nullptr;
+  const long size = BIO_get_mem_data(text, &bytes);
+  pem.assign(bytes, size_t(size));
+  BIO_free(text);
   SSL_CTX_use_PrivateKey(context, key);
   X509_free(certificate);
   EVP_PKEY_free(key);
@@ -119,7 +128,7 @@ LocalHttpServer::Reply LocalHttpServer::Reply::endless(std::string chunk) {
 LocalHttpServer::LocalHttpServer(Security security) : security_(security) {
   // A client that hangs up mid-body must not end the test program (TLS writes can raise it).
   std::signal(SIGPIPE, SIG_IGN);
-  if (security_ == Security::SelfSignedTls) tls_ = selfSignedContext();
+  if (security_ == Security::SelfSignedTls) tls_ = selfSignedContext(certificate_);
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;

@@ -48,6 +48,9 @@ class LocalHttpServer {
   uint16_t port() const { return port_; }
   // "http://127.0.0.1:PORT" (or https), without a trailing slash.
   std::string baseUrl() const;
+  // The self-signed certificate in PEM form (TLS only): a client that trusts it verifies the
+  // server.
+  const std::string& certificatePem() const { return certificate_; }
   // The request targets received so far, in order of arrival.
   std::vector<std::string> requests() const;
 
@@ -61,6 +64,7 @@ class LocalHttpServer {
   int listener_ = -1;
   uint16_t port_ = 0;
   void* tls_ = nullptr;  // SSL_CTX
+  std::string certificate_;
   mutable std::mutex mutex_;
   std::condition_variable stopping_;
   bool stopped_ = false;

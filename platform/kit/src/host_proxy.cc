@@ -38,6 +38,7 @@ const HostProxy& host() {
 void acquireHostSuites(SPBasicSuite* basic) {
   if (!basic) return;
   acquire(basic, kPlatformAppSuite, kPlatformAppSuiteVersion, proxy.app);
+  acquire(basic, kPlatformPluginSuite, kPlatformPluginSuiteVersion, proxy.plugin);
   acquire(basic, kPlatformClockSuite, kPlatformClockSuiteVersion, proxy.clock);
   acquire(basic, kPlatformMenuSuite, kPlatformMenuSuiteVersion, proxy.menu);
   acquire(basic, kPlatformNotifierSuite, kPlatformNotifierSuiteVersion, proxy.notifier);
@@ -54,6 +55,7 @@ void releaseHostSuites(SPBasicSuite* basic) {
   release(basic, kPlatformNotifierSuite, kPlatformNotifierSuiteVersion, proxy.notifier);
   release(basic, kPlatformMenuSuite, kPlatformMenuSuiteVersion, proxy.menu);
   release(basic, kPlatformClockSuite, kPlatformClockSuiteVersion, proxy.clock);
+  release(basic, kPlatformPluginSuite, kPlatformPluginSuiteVersion, proxy.plugin);
   release(basic, kPlatformAppSuite, kPlatformAppSuiteVersion, proxy.app);
 }
 

@@ -10,6 +10,7 @@ namespace hdi::core::internal {
 
 struct HostProxy {
   const PlatformAppSuite* app = nullptr;
+  const PlatformPluginSuite* plugin = nullptr;
   const PlatformClockSuite* clock = nullptr;
   const PlatformMenuSuite* menu = nullptr;
   const PlatformNotifierSuite* notifier = nullptr;

@@ -2,8 +2,12 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace hdi::core::internal {
@@ -33,12 +37,39 @@ size_t keepBody(char* data, size_t size, size_t count, void* context) {
   return 0;
 }
 
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool isHttps(const std::string& url) {
+  return url.size() >= 6 && strncasecmp(url.c_str(), "https:", 6) == 0;
+}
+
+// Any interface up that is not loopback.
+bool hasNetworkInterface() {
+  ifaddrs* interfaces = nullptr;
+  // Not knowing is not reason enough to call the computer offline.
+  if (getifaddrs(&interfaces) != 0) return true;
+  bool found = false;
+  for (const ifaddrs* i = interfaces; i && !found; i = i->ifa_next)
+    found = (i->ifa_flags & IFF_UP) && !(i->ifa_flags & IFF_LOOPBACK);
+  freeifaddrs(interfaces);
+  return found;
+}
+
+bool isUnreachable(CURLcode result) {
+  return result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY ||
+         result == CURLE_COULDNT_CONNECT;
+}
+
 void configure(CURL* easy, const std::string& url, long timeoutMs, BodySink& sink,
                char* errorBuffer) {
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A secure request never goes on in the clear.
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(url) ? "https" : "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -56,7 +87,11 @@ void configure(CURL* easy, const std::string& url, long timeoutMs, BodySink& sin
 
 HttpTransfer::HttpTransfer(std::string url, std::chrono::milliseconds timeout,
                            std::size_t bodyLimit)
-    : url_(std::move(url)), timeout_(timeout), bodyLimit_(bodyLimit) {}
+    : url_(std::move(url)),
+      timeout_(timeout),
+      bodyLimit_(bodyLimit),
+      certificateFile_(environment("SSL_CERT_FILE")),
+      assumeNoNetwork_(environment("HDI_CORE_NO_NETWORK") == "1") {}
 
 void HttpTransfer::initializeLibrary() {
   static std::once_flag once;
@@ -90,6 +125,7 @@ HttpTransfer::Outcome HttpTransfer::perform() {
     return outcome;
   }
   configure(easy, url_, std::max<long>(1, long(timeout_.count())), sink, errorBuffer);
+  if (!certificateFile_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, certificateFile_.c_str());
   curl_multi_add_handle(multi, easy);
   {
     std::lock_guard lock(mutex_);
@@ -128,6 +164,8 @@ HttpTransfer::Outcome HttpTransfer::perform() {
   } else if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && sink.cut)) {
     outcome.answered = true;
     outcome.body = std::move(sink.body);
+  } else if (isUnreachable(result) && (assumeNoNetwork_ || !hasNetworkInterface())) {
+    outcome.errorText = kOfflineText;
   } else {
     outcome.errorText = *errorBuffer ? errorBuffer : curl_easy_strerror(result);
   }

@@ -22,6 +22,11 @@ Plugin* Plugin::current() {
   return thePluginObject;
 }
 
+void Plugin::setName(const std::string& name) {
+  name_ = name;
+  if (const auto* suite = internal::host().plugin) suite->setName(name_.c_str());
+}
+
 void Plugin::setStartupCallback(const Callback& callback) {
   startup_ = callback.cloned();
 }

@@ -46,6 +46,16 @@ typedef struct PlatformAppSuite {
   SPErr (*setStringPref)(const char* section, const char* key, const char* value);
 } PlatformAppSuite;
 
+// ---- The plug-in as the host knows it --------------------------------------------------
+#define kPlatformPluginSuite "Platform Plugin Suite"
+#define kPlatformPluginSuiteVersion 1
+
+typedef struct PlatformPluginSuite {
+  // Names the calling plug-in (the module whose message is being handled); the host shows the
+  // name where it lists plug-ins. The host copies the text; a later call replaces the name.
+  void (*setName)(const char* name);
+} PlatformPluginSuite;
+
 // ---- The host clock, timers and the main-thread queue ----------------------------------
 #define kPlatformClockSuite "Platform Clock Suite"
 #define kPlatformClockSuiteVersion 1

@@ -83,7 +83,8 @@ class TextField : public Widget {
   void setValueChangingCallback(const Callback& callback) {
     setEventCallback("changing", callback);
   }
-  // The character most recently typed (UTF-8); empty until a key has been typed.
+  // The character typed for the change being reported (UTF-8); empty until a key has been
+  // typed, and for a change that no key made (a paste).
   std::string lastTypedText() const { return string("lastTyped"); }
   void setJustification(Justification justification) { setNumber("justification", justification); }
   Justification justification() const { return Justification(int(number("justification"))); }

@@ -22,7 +22,8 @@ class Plugin {
   // The plug-in object of this module, or null outside start-up..shut-down.
   static Plugin* current();
 
-  void setName(const std::string& name) { name_ = name; }
+  // Also names the plug-in to the host.
+  void setName(const std::string& name);
   const std::string& name() const { return name_; }
 
   // Each setter keeps a clone and deletes the one it held for the same purpose.
