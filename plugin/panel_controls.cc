@@ -31,10 +31,10 @@ void Plugin::onAutoToggle() {
 void Plugin::onPasswordCheckbox() {
   passwordCheckbox.returnFocusToHost();
   theGlobals.passwordRequired = passwordCheckbox.state() == hdi::core::Checkbox::Checked;
-  if (documentOpen())
-    updateArchive();
-  else
+  if (!documentOpen())
     writePreferences();
+  else if (confirmRebuild())
+    updateArchive();
   refreshStatus();
 }
 
@@ -45,7 +45,7 @@ void Plugin::onPasswordField() {
   if (theGlobals.freeModeOn) freeModePassword = theGlobals.password;
   if (documentOpen()) {
     // The field still holds the typed text, which becomes the archive's password.
-    updateArchive();
+    if (confirmRebuild()) updateArchive();
     refreshStatus();
   } else {
     refreshStatus();
