@@ -84,6 +84,12 @@ TEST(HostHostileInput, RefusedFilesEndTheSessionWithAMessageNamingThem) {
        [&] { writeFile(folder / "name.json", R"({"fonts": [{"name": ["A"]}]})"); },
        "option fonts " + scriptQuoted((folder / "name.json").string()),
        (folder / "name.json").string() + ": font 1: every font needs a \"name\""},
+      {"a password that is not UTF-8, saved in the document", [] {},
+       "start\nmenu \"Tool Palettes\" Typecask\nnew " +
+           scriptQuoted((folder / "New.aidoc").string()) +
+           "\ntype Typecask \"Password:\" \"\xFF\xFE\"\nsave",
+       "cannot write the document " + (folder / "New.aidoc").string() +
+           ": a text in it is not UTF-8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -107,8 +107,15 @@ bool readDocument(const std::filesystem::path& file, Document& document, std::st
 
 bool writeDocument(const Document& document, const std::filesystem::path& file,
                    std::string& error) {
-  std::string reason;
-  if (replaceFile(file, documentText(document), 0666, reason)) return true;
+  std::string text, reason;
+  try {
+    text = documentText(document);
+  } catch (const nlohmann::json::exception&) {
+    // A plug-in may store any bytes in a text; the file holds only UTF-8.
+    error = "cannot write the document " + file.string() + ": a text in it is not UTF-8";
+    return false;
+  }
+  if (replaceFile(file, text, 0666, reason)) return true;
   error = "cannot write the document " + file.string() + ": " + reason;
   return false;
 }

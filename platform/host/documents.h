@@ -38,6 +38,7 @@ struct Document {
 // is not a document (which includes one nested too deeply to read safely).
 // The document of a file's text, and the text of a document (its file is not part of either).
 bool parseDocument(const std::string& text, Document& document, std::string& error);
+// Throws nlohmann::json::exception when a text is not UTF-8.
 std::string documentText(const Document& document);
 
 bool readDocument(const std::filesystem::path& file, Document& document, std::string& error);
