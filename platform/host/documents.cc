@@ -1,13 +1,36 @@
 #include "documents.h"
 
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+
+#include "host_files.h"
 
 namespace host {
 namespace {
+
+// Far deeper than any document needs; the dictionary is read recursively, so a file nested
+// without end would otherwise exhaust the stack.
+constexpr int kMaxNesting = 256;
+
+bool nestedTooDeeply(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxNesting) return true;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return false;
+}
 
 bool readFrames(const nlohmann::json& json, std::vector<TextFrame>& frames, std::string& error) {
   if (!json.is_array()) {
@@ -44,6 +67,10 @@ bool readFrames(const nlohmann::json& json, std::vector<TextFrame>& frames, std:
 }  // namespace
 
 bool parseDocument(const std::string& text, Document& document, std::string& error) {
+  if (nestedTooDeeply(text)) {
+    error = "nested more than " + std::to_string(kMaxNesting) + " levels deep";
+    return false;
+  }
   const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
     error = "this is not a document (JSON object)";
@@ -74,10 +101,9 @@ std::string documentText(const Document& document) {
 }
 
 bool readDocument(const std::filesystem::path& file, Document& document, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    error = "cannot read the document " + file.string();
+  std::string text, reason;
+  if (readRegularFile(file, text, reason) != ReadOutcome::Read) {
+    error = "cannot read the document " + file.string() + ": " + reason;
     return false;
   }
   std::string problem;
@@ -91,27 +117,17 @@ bool readDocument(const std::filesystem::path& file, Document& document, std::st
 
 bool writeDocument(const Document& document, const std::filesystem::path& file,
                    std::string& error) {
-  const auto temporary = file.parent_path() /
-                         ("." + file.filename().string() + ".saving-" + std::to_string(::getpid()));
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << documentText(document);
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      error = "cannot write the document " + file.string();
-      return false;
-    }
-  }
-  std::error_code failure;
-  std::filesystem::rename(temporary, file, failure);
-  if (failure) {
-    std::filesystem::remove(temporary, failure);
-    error = "cannot write the document " + file.string();
+  std::string text, reason;
+  try {
+    text = documentText(document);
+  } catch (const nlohmann::json::exception&) {
+    // A plug-in may store any bytes in a text; the file holds only UTF-8.
+    error = "cannot write the document " + file.string() + ": a text in it is not UTF-8";
     return false;
   }
-  return true;
+  if (replaceFile(file, text, 0666, reason)) return true;
+  error = "cannot write the document " + file.string() + ": " + reason;
+  return false;
 }
 
 Document* Documents::current() {

@@ -38,13 +38,15 @@ struct Document {
   bool modified = false;
 };
 
-// Reads a document file; false with a reason when it cannot be read or is not a document.
+// Reads a document file; false with a reason when it cannot be read, is not a regular file or
+// is not a document (which includes one nested too deeply to read safely).
 // The document of a file's text, and the text of a document (its file is not part of either).
 bool parseDocument(const std::string& text, Document& document, std::string& error);
+// Throws nlohmann::json::exception when a text is not UTF-8.
 std::string documentText(const Document& document);
 
 bool readDocument(const std::filesystem::path& file, Document& document, std::string& error);
-// Writes a document file (to a temporary file beside it, then renamed into place).
+// Writes a document file as `replaceFile` does: a read-only file is left as it was.
 bool writeDocument(const Document& document, const std::filesystem::path& file, std::string& error);
 
 class Documents {

@@ -3,8 +3,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "host_files.h"
 
 namespace host {
 namespace {
@@ -78,32 +79,69 @@ bool findInstalledFont(const std::string& postscriptName, Font& font) {
   return found;
 }
 
-bool Fonts::loadCatalogue(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read the font catalogue " + file.string();
-    return false;
-  }
-  const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+bool parseFontCatalogue(const std::string& text, const std::filesystem::path& folder,
+                        std::map<std::string, CatalogueFont>& fonts, std::string& error) {
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   const auto list = json.is_object() ? json.find("fonts") : json.end();
   if (json.is_discarded() || list == json.end() || !list->is_array()) {
-    error = file.string() + " is not a font catalogue (an object with a list \"fonts\")";
+    error = "this is not a font catalogue (an object with a list \"fonts\")";
     return false;
   }
-  const auto folder = std::filesystem::absolute(file).parent_path();
   std::map<std::string, CatalogueFont> read;
+  int number = 0;
   for (const auto& entry : *list) {
-    if (!entry.is_object() || !entry.value("name", nlohmann::json()).is_string()) {
-      error = file.string() + ": every font needs a \"name\"";
+    const std::string place = "font " + std::to_string(++number);
+    const auto name = entry.is_object() ? entry.find("name") : entry.end();
+    if (name == entry.end() || !name->is_string()) {
+      error = place + ": every font needs a \"name\" (a text)";
       return false;
     }
-    const std::string name = entry["name"];
+    const std::string named = place + " (\"" + name->get<std::string>() + "\")";
     CatalogueFont font;
-    font.fullName = entry.value("fullName", name);
-    font.activated = entry.value("activated", true);
-    for (const auto& path : entry.value("files", nlohmann::json::array()))
-      if (path.is_string()) font.files.push_back((folder / path.get<std::string>()).string());
-    read[name] = std::move(font);
+    font.fullName = name->get<std::string>();
+    if (auto fullName = entry.find("fullName"); fullName != entry.end()) {
+      if (!fullName->is_string()) {
+        error = named + ": \"fullName\" must be a text";
+        return false;
+      }
+      font.fullName = fullName->get<std::string>();
+    }
+    if (auto activated = entry.find("activated"); activated != entry.end()) {
+      if (!activated->is_boolean()) {
+        error = named + ": \"activated\" must be true or false";
+        return false;
+      }
+      font.activated = activated->get<bool>();
+    }
+    if (auto files = entry.find("files"); files != entry.end()) {
+      const bool texts =
+          files->is_array() &&
+          std::all_of(files->begin(), files->end(), [](const auto& f) { return f.is_string(); });
+      if (!texts) {
+        error = named + ": \"files\" must be a list of texts";
+        return false;
+      }
+      for (const auto& path : *files)
+        font.files.push_back((folder / path.get<std::string>()).string());
+    }
+    read[name->get<std::string>()] = std::move(font);
+  }
+  fonts = std::move(read);
+  return true;
+}
+
+bool Fonts::loadCatalogue(const std::filesystem::path& file, std::string& error) {
+  std::string text, reason;
+  if (readRegularFile(file, text, reason) != ReadOutcome::Read) {
+    error = "cannot read the font catalogue " + file.string() + ": " + reason;
+    return false;
+  }
+  std::error_code ignored;
+  const auto folder = std::filesystem::absolute(file, ignored).parent_path();
+  std::map<std::string, CatalogueFont> read;
+  if (!parseFontCatalogue(text, folder, read, error)) {
+    error = file.string() + ": " + error;
+    return false;
   }
   catalogue_ = std::move(read);
   for (auto& font : fonts_) resolve(font);

@@ -32,9 +32,22 @@ struct Font {
   AIFontInformation information{};
 };
 
+// A font as the catalogue describes it.
+struct CatalogueFont {
+  std::string fullName;
+  std::vector<std::string> files;
+  bool activated = true;
+};
+
+// Reads a catalogue's text, taking relative file names from `folder`; false with a reason
+// naming the entry at fault.
+bool parseFontCatalogue(const std::string& text, const std::filesystem::path& folder,
+                        std::map<std::string, CatalogueFont>& fonts, std::string& error);
+
 class Fonts {
  public:
-  // Replaces the catalogue; fonts looked up before are looked up again.
+  // Replaces the catalogue; fonts looked up before are looked up again. A file that is not a
+  // regular file is refused unopened.
   bool loadCatalogue(const std::filesystem::path& file, std::string& error);
 
   // The font of that name (handle from 1).
@@ -43,11 +56,6 @@ class Fonts {
   const Font* find(uint64_t handle) const;
 
  private:
-  struct CatalogueFont {
-    std::string fullName;
-    std::vector<std::string> files;
-    bool activated = true;
-  };
   void resolve(Font& font) const;
 
   std::map<std::string, CatalogueFont> catalogue_;

@@ -267,11 +267,11 @@ void Host::deliverFinishedWork(bool waitForAll) {
     send(owner, kCallerMainThread, kSelectorMainThreadRun, token);
 }
 
-void Host::wait(double seconds) {
+void Host::wait(double seconds, bool letWorkFinish) {
   clock.advance(
       seconds,
       [this](uint64_t timer, int owner) { send(owner, kCallerAITimer, kSelectorAIGoTimer, timer); },
-      [this] { deliverFinishedWork(true); });
+      [this, letWorkFinish] { deliverFinishedWork(letWorkFinish); });
 }
 
 int32_t Host::runModal(uint64_t window) {

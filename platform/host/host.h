@@ -101,8 +101,9 @@ class Host {
   // Delivers work finished on other threads; with `waitForAll`, first lets work in flight
   // finish (bounded by `asyncLimit`).
   void deliverFinishedWork(bool waitForAll);
-  // Advances the clock, running timers and scheduled calls in order.
-  void wait(double seconds);
+  // Advances the clock, running timers and scheduled calls in order; with `letWorkFinish`,
+  // work in flight finishes first (else only work already finished is delivered).
+  void wait(double seconds, bool letWorkFinish = true);
   // Shows a modal window until it is ended; the driver runs the user's actions meanwhile.
   int32_t runModal(uint64_t window);
   std::function<void(uint64_t window)> modalDriver;

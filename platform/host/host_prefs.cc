@@ -1,12 +1,11 @@
 #include "host_prefs.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "host_files.h"
 
 namespace host {
 namespace {
@@ -37,6 +36,30 @@ std::string format(const HostPrefs::Value& value) {
     quoted += c;
   }
   return quoted + "\"";
+}
+
+struct ParsedLine {
+  enum class Kind { Other, Section, Key };
+  Kind kind = Kind::Other;
+  std::string name;  // of the section or the key
+  HostPrefs::Value value;
+};
+
+ParsedLine parseLine(const std::string& raw) {
+  const std::string line = trim(raw);
+  ParsedLine parsed;
+  if (line.empty() || line[0] == '#' || line[0] == ';') return parsed;
+  if (line.front() == '[' && line.back() == ']') {
+    parsed.kind = ParsedLine::Kind::Section;
+    parsed.name = line.substr(1, line.size() - 2);
+    return parsed;
+  }
+  const auto equals = line.find('=');
+  if (equals == std::string::npos || !HostPrefs::parseValue(line.substr(equals + 1), parsed.value))
+    return parsed;
+  parsed.kind = ParsedLine::Kind::Key;
+  parsed.name = trim(line.substr(0, equals));
+  return parsed;
 }
 
 }  // namespace
@@ -78,21 +101,32 @@ bool HostPrefs::parseValue(const std::string& raw, Value& value) {
 
 void HostPrefs::load(const std::filesystem::path& file) {
   file_ = file;
+  std::string text, reason;
+  const ReadOutcome outcome = readRegularFile(file, text, reason);
+  writable_ = outcome == ReadOutcome::Read || outcome == ReadOutcome::Missing;
+  read(outcome == ReadOutcome::Read ? text : std::string());
+}
+
+void HostPrefs::read(const std::string& text) {
+  lines_.clear();
   sections_.clear();
-  std::ifstream in(file);
-  std::string line, section;
-  while (in && std::getline(in, line)) {
-    line = trim(line);
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      section = line.substr(1, line.size() - 2);
-      continue;
-    }
-    const auto equals = line.find('=');
-    Value value;
-    if (equals == std::string::npos || !parseValue(line.substr(equals + 1), value)) continue;
-    sections_[section][trim(line.substr(0, equals))] = value;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    lines_.push_back(text.substr(start, end - start));
+    start = end + 1;
   }
+  std::string section;
+  for (const auto& line : lines_) {
+    const ParsedLine parsed = parseLine(line);
+    if (parsed.kind == ParsedLine::Kind::Section) section = parsed.name;
+    if (parsed.kind == ParsedLine::Kind::Key) sections_[section][parsed.name] = parsed.value;
+  }
+}
+
+std::string HostPrefs::text() const {
+  std::string text;
+  for (const auto& line : lines_) text += line + '\n';
+  return text;
 }
 
 std::optional<HostPrefs::Value> HostPrefs::get(const std::string& section,
@@ -106,31 +140,35 @@ std::optional<HostPrefs::Value> HostPrefs::get(const std::string& section,
 
 bool HostPrefs::set(const std::string& section, const std::string& key, const Value& value) {
   sections_[section][key] = value;
+  // The key's last line is the one the reader keeps; a new key goes after its section's last.
+  std::optional<size_t> keyLine, sectionEnd;
+  std::string current;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const ParsedLine parsed = parseLine(lines_[i]);
+    if (parsed.kind == ParsedLine::Kind::Section) current = parsed.name;
+    if (parsed.kind == ParsedLine::Kind::Other || current != section) continue;
+    sectionEnd = i;
+    if (parsed.kind == ParsedLine::Kind::Key && parsed.name == key) keyLine = i;
+  }
+  if (keyLine) {
+    std::string& line = lines_[*keyLine];
+    const bool crlf = !line.empty() && line.back() == '\r';
+    line = line.substr(0, line.find('=') + 1) + " " + format(value) + (crlf ? "\r" : "");
+  } else if (sectionEnd) {
+    lines_.insert(lines_.begin() + long(*sectionEnd) + 1, key + " = " + format(value));
+  } else {
+    lines_.push_back('[' + section + ']');
+    lines_.push_back(key + " = " + format(value));
+  }
   return save();
 }
 
 bool HostPrefs::save() const {
-  if (file_.empty()) return false;
-  std::error_code error;
-  std::filesystem::create_directories(file_.parent_path(), error);
-  std::ostringstream text;
-  for (const auto& [section, keys] : sections_) {
-    text << '[' << section << "]\n";
-    for (const auto& [key, value] : keys) text << key << " = " << format(value) << '\n';
-  }
-  const auto temporary = file_.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    if (!out.flush()) {
-      std::filesystem::remove(temporary, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, file_, error);
-  if (!error) return true;
-  std::filesystem::remove(temporary, error);
-  return false;
+  if (file_.empty() || !writable_) return false;
+  std::error_code ignored;
+  std::filesystem::create_directories(file_.parent_path(), ignored);
+  std::string reason;
+  return replaceFile(file_, text(), 0600, reason);
 }
 
 }  // namespace host

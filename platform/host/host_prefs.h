@@ -8,7 +8,8 @@
 //   makerWebSite = "https://example.org"
 //
 // A value is a boolean (true/false), an integer, a real (with a point or an exponent) or a
-// quoted text. Lines that are none of these are ignored; an unreadable file counts as empty.
+// quoted text. Lines that are none of these are ignored, and kept as they are when the file is
+// written again. A file that cannot be read counts as empty and is never written.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace host {
 
@@ -27,9 +29,13 @@ class HostPrefs {
   // Loads the file; a missing or unreadable one gives empty preferences.
   void load(const std::filesystem::path& file);
   const std::filesystem::path& file() const { return file_; }
+  // The preferences of a file's text, and the text the file is written with.
+  void read(const std::string& text);
+  std::string text() const;
 
   std::optional<Value> get(const std::string& section, const std::string& key) const;
-  // Stores the value and writes the file (to a temporary beside it, then renamed into place).
+  // Stores the value and writes the file as `replaceFile` does (a new file is the owner's
+  // alone); false when the file was not written.
   bool set(const std::string& section, const std::string& key, const Value& value);
 
   // Reads a value as typed in a script or the file; false when it is none of the types.
@@ -39,6 +45,8 @@ class HostPrefs {
   bool save() const;
 
   std::filesystem::path file_;
+  bool writable_ = false;           // read, or missing and so free to be made
+  std::vector<std::string> lines_;  // the file's lines, each without its line feed
   std::map<std::string, std::map<std::string, Value>> sections_;
 };
 

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   const bool ok = script.run();
   if (app.running()) app.quit();
   if (!ok) {
-    std::fprintf(stderr, "typecask-host: %s\n", script.error().c_str());
+    std::fprintf(stderr, "typecask-host: %s\n", host::Transcript::escape(script.error()).c_str());
     return 1;
   }
   return 0;

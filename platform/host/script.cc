@@ -129,8 +129,10 @@ bool Script::step() {
     return true;
   }
   if (interactive_) {
+    // The clock follows real time; requests in flight go on meanwhile (only `wait` waits for
+    // them, and `quit` cancels them).
     const auto now = std::chrono::steady_clock::now();
-    host_.wait(std::chrono::duration<double>(now - lastCommand_).count());
+    host_.wait(std::chrono::duration<double>(now - lastCommand_).count(), false);
     lastCommand_ = now;
   }
   const Command* command = CommandTable::standard().find(words[0]);
@@ -145,7 +147,7 @@ bool Script::step() {
   if (!failed()) error_ = name_ + ":" + std::to_string(lineNumber_) + ": " + problem;
   if (interactive_) {
     // A person gets another try.
-    std::fprintf(stderr, "%s\n", error_.c_str());
+    std::fprintf(stderr, "%s\n", Transcript::escape(error_).c_str());
     error_.clear();
     return true;
   }

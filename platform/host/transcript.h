@@ -10,9 +10,11 @@ class Transcript {
  public:
   // Prints "KIND: TEXT" with line breaks inside the text shown as \n.
   void line(const std::string& kind, const std::string& text);
-  // Prints a line as it stands (the body of `show`).
+  // Prints a line as it stands (the body of `show`), but for what `escape` changes.
   void raw(const std::string& text);
 
+  // Line breaks and tabs as \n, \r and \t; every other control character (C0, DEL, C1) and
+  // every byte that is not part of UTF-8 as \xHH, so no text can drive a terminal.
   static std::string escape(const std::string& text);
 
   const std::vector<std::string>& lines() const { return lines_; }

@@ -125,6 +125,13 @@ LocalHttpServer::Reply LocalHttpServer::Reply::endless(std::string chunk) {
   return reply;
 }
 
+LocalHttpServer::Reply LocalHttpServer::Reply::answerAfter(std::chrono::milliseconds delay,
+                                                           int status, std::string body) {
+  Reply reply = answer(status, std::move(body));
+  reply.delay = delay;
+  return reply;
+}
+
 LocalHttpServer::LocalHttpServer(Security security) : security_(security) {
   // A client that hangs up mid-body must not end the test program (TLS writes can raise it).
   std::signal(SIGPIPE, SIG_IGN);
@@ -221,6 +228,10 @@ void LocalHttpServer::serve(int socket) {
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) +
                        "\r\nContent-Type: text/plain\r\nConnection: close\r\n";
     if (!reply.location.empty()) head += "Location: " + reply.location + "\r\n";
+    if (reply.delay.count() > 0) {
+      std::unique_lock lock(mutex_);
+      stopping_.wait_for(lock, reply.delay, [this] { return stopped_; });
+    }
     switch (reply.kind) {
       case Reply::Kind::Answer:
         connection.write(head + "Content-Length: " + std::to_string(reply.body.size()) +

@@ -1,10 +1,11 @@
 // A small HTTP server on 127.0.0.1 for tests, on a free port chosen by the system. Each
-// request target gets the reply set for it: an answer with a status and a body, a redirect,
-// an endless body, a connection closed without a word, or a connection held open and never
-// answered (until the server stops). Optionally it speaks TLS with a freshly made self-signed
-// certificate, which a verifying client must refuse.
+// request target gets the reply set for it: an answer with a status and a body (at once or
+// late), a redirect, an endless body, a connection closed without a word, or a connection held
+// open and never answered (until the server stops). Optionally it speaks TLS with a freshly made
+// self-signed certificate, which a verifying client must refuse.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -28,11 +29,14 @@ class LocalHttpServer {
     static Reply close();
     // A 200 whose body repeats `chunk` until the client goes away.
     static Reply endless(std::string chunk);
+    // An answer that comes only after `delay` (or when the server stops).
+    static Reply answerAfter(std::chrono::milliseconds delay, int status, std::string body);
 
     Kind kind = Kind::Answer;
     int status = 200;
     std::string body;
     std::string location;
+    std::chrono::milliseconds delay{0};
   };
   enum class Security { Plain, SelfSignedTls };
 

@@ -1,0 +1,178 @@
+#include "host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace host {
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { close(); }
+
+  void reset(int fd) {
+    close();
+    fd_ = fd;
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // False with errno set when the kernel reports a late write error.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string lastError() {
+  return std::strerror(errno);
+}
+
+bool writeAll(int fd, const std::string& contents) {
+  size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t written = ::write(fd, contents.data() + done, contents.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += size_t(written);
+  }
+  return true;
+}
+
+// The file a chain of symlinks ends at, which need not exist yet.
+bool followLinks(std::filesystem::path& file) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(file, error);
+    if (error) {
+      errno = error.value();
+      return false;
+    }
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// A fixed-length name, so that a file whose own name is as long as a name may be still has a
+// temporary beside it.
+std::filesystem::path temporaryBeside(const std::filesystem::path& file) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string name = ".typecask-";
+  for (int i = 0; i < 8; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  const auto folder = file.parent_path();
+  return (folder.empty() ? std::filesystem::path(".") : folder) / name;
+}
+
+bool writeInPlace(const std::filesystem::path& file, const std::string& contents,
+                  std::string& reason) {
+  Descriptor out(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!out.valid() || !writeAll(out.get(), contents) ||
+      ::ftruncate(out.get(), off_t(contents.size())) != 0 || ::fsync(out.get()) != 0 ||
+      !out.close()) {
+    reason = lastError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ReadOutcome readRegularFile(const std::filesystem::path& file, std::string& contents,
+                            std::string& reason) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    reason = lastError();
+    return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = "not a regular file";
+    return ReadOutcome::NotRegular;
+  }
+  // Not blocking, and checked again once open, in case the file was swapped meanwhile.
+  Descriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!in.valid()) {
+    reason = lastError();
+    return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+  }
+  if (::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    reason = "not a regular file";
+    return ReadOutcome::NotRegular;
+  }
+  std::string read;
+  char buffer[65536];
+  while (true) {
+    const ssize_t count = ::read(in.get(), buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      reason = lastError();
+      return ReadOutcome::Failed;
+    }
+    if (count == 0) break;
+    read.append(buffer, size_t(count));
+  }
+  contents = std::move(read);
+  return ReadOutcome::Read;
+}
+
+bool replaceFile(const std::filesystem::path& file, const std::string& contents, mode_t newFileMode,
+                 std::string& reason) {
+  std::filesystem::path target = file;
+  if (!followLinks(target)) {
+    reason = lastError();
+    return false;
+  }
+  struct stat info {};
+  const bool exists = ::stat(target.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) {
+    reason = lastError();
+    return false;
+  }
+  if (exists && !S_ISREG(info.st_mode)) {
+    reason = "not a regular file";
+    return false;
+  }
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    reason = lastError();
+    return false;
+  }
+
+  std::filesystem::path temporary;
+  Descriptor out;
+  for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
+    temporary = temporaryBeside(target);
+    out.reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     exists ? S_IRUSR | S_IWUSR : newFileMode));
+    if (!out.valid() && errno != EEXIST) break;
+  }
+  if (!out.valid()) {
+    if (exists) return writeInPlace(target, contents, reason);
+    reason = lastError();
+    return false;
+  }
+  const bool written = (!exists || ::fchmod(out.get(), info.st_mode & 07777) == 0) &&
+                       writeAll(out.get(), contents) && ::fsync(out.get()) == 0 && out.close() &&
+                       ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!written) {
+    reason = lastError();
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,35 @@
+// The host program run as the system might run it: under a file-size limit, without root's
+// permission overrides, reading commands from standard input, and stopped after a time-out so
+// that a hang fails its test rather than stalling the whole run.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/session.h"
+
+namespace testing_support {
+
+struct HostRun {
+  std::string script;
+  // "typecask-host -" with the script as standard input, as a person at a terminal.
+  bool interactive = false;
+  long long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE); negative for none
+  // Root loses CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, so permission bits bind it too.
+  bool obeyPermissions = false;
+  std::chrono::seconds timeout{120};
+  std::vector<std::string> environment;  // "NAME=VALUE" settings for the program alone
+};
+
+struct HostRunResult : SessionResult {
+  bool timedOut = false;
+};
+
+// With HOME as the process has it now.
+HostRunResult runHost(const HostRun& run);
+
+// Whether `obeyPermissions` can take effect here (it cannot for root without CAP_SETPCAP).
+bool canObeyPermissions();
+
+}  // namespace testing_support
