@@ -144,18 +144,25 @@ TEST(UpdateDialogSession, OnlyDigitsCanBeTyped) {
 // function keys as private-use characters (lead byte 0xEF). Each accepted key is kept: a
 // refused Backspace after it restores the text with the key.
 TEST(UpdateDialogSession, TheFieldTakesEveryDigitAndTheEditingKeys) {
-  const char* const keys[] = {"0", "9", "\x7F", "\xEF\x9C\x80" /* up arrow */,
-                              "\xEF\x9C\x84" /* F1 */};
+  // The key, and how the transcript shows it: Delete is a control character, printed escaped.
+  const struct {
+    const char* key;
+    const char* shown;
+  } keys[] = {{"0", "0"},
+              {"9", "9"},
+              {"\x7F", "\\x7f"},
+              {"\xEF\x9C\x80" /* up arrow */, "\xEF\x9C\x80"},
+              {"\xEF\x9C\x84" /* F1 */, "\xEF\x9C\x84"}};
   MakerSite site;
   site.server.route(kVersionTarget, Reply::answer(200, "26"));
   std::string script = start("2025-03-07") + kManualCheck;
   Lines expected;
   std::string text = "30";
-  for (const char* key : keys) {
+  for (const auto& [key, shown] : keys) {
     script += std::string("key \"Update Typecask\" \"#3\" \"") + key +
               "\"\nshow \"Update Typecask\"\n"
               "key \"Update Typecask\" \"#3\" \\b\nshow \"Update Typecask\"\n";
-    text += key;
+    text += shown;
     expected.insert(expected.end(), {text, text});
   }
   const auto result = site.run(script + "click \"Update Typecask\" \"Not Now\"\nquit\n");
