@@ -168,6 +168,15 @@ TEST_F(PanelControls, TheHostTakesTheFocusFromThePanelForItsCommandsAndDialogs) 
     EXPECT_TRUE(app.host().desktop.focusIsWithHost());
   }
 
+  // Also a command that leaves the current document as it is.
+  app.run(openCommand(documents.plain) + "switch 1\n");
+  for (const std::string& command : {openCommand(documents.plain), std::string("switch 1")}) {
+    SCOPED_TRACE(command + " of the current document");
+    app.plugin().passwordField.focus();
+    app.run(command + "\n");
+    EXPECT_TRUE(app.host().desktop.focusIsWithHost());
+  }
+
   // A modal dialog takes it as it opens.
   app.plugin().passwordField.focus();
   bool focusWithHost = false;

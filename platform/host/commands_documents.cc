@@ -29,7 +29,11 @@ bool open(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 1, "open FILE", error)) return false;
   const auto file = fileOf(args[0]);
   if (Document* already = host.documents.findFile(file)) {
-    if (already == host.documents.current()) return true;
+    if (already == host.documents.current()) {
+      // Nothing changes, but the command still takes the focus, as any document command does.
+      host.desktop.returnFocusToHost();
+      return true;
+    }
     for (int i = 0; i < host.documents.count(); ++i)
       if (host.documents.at(i) == already) host.documents.makeCurrent(i);
     host.notify(kDocumentChanged);
@@ -65,7 +69,10 @@ bool switchTo(Host& host, Script&, const Args& args, std::string& error) {
             std::to_string(host.documents.count()) + ")";
     return false;
   }
-  if (int(number) - 1 == host.documents.currentIndex()) return true;
+  if (int(number) - 1 == host.documents.currentIndex()) {
+    host.desktop.returnFocusToHost();
+    return true;
+  }
   host.documents.makeCurrent(int(number) - 1);
   host.notify(kDocumentChanged);
   return true;
