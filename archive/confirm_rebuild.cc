@@ -1,10 +1,6 @@
 #include "archive/confirm_rebuild.h"
 
-#include <string>
-
-#include "archive/archive_record.h"
-#include "archive/font_gathering.h"
-#include "base/globals.h"
+#include "plugin/host_suites.h"
 #include "sdk/ai_unicode_string.h"
 #include "sdk/ai_user_suite.h"
 
@@ -18,12 +14,10 @@ constexpr char kLackingQuestion[] =
 
 }  // namespace
 
-bool confirmRebuild() {
-  if (theGlobals.freeModeOn || !sAIUser || !sAIUnicodeString || !hasArchive()) return true;
-  const auto lacking = fontsWithoutFiles();
-  if (lacking.empty()) return true;
+bool askToLeaveOut(const std::vector<std::string>& fonts) {
+  if (!sAIUser || !sAIUnicodeString) return false;
   std::string question = kLackingHeading;
-  for (size_t i = 0; i < lacking.size(); ++i) question += (i ? "\n" : "") + lacking[i];
+  for (size_t i = 0; i < fonts.size(); ++i) question += (i ? "\n" : "") + fonts[i];
   question += kLackingQuestion;
   return sAIUser->okCancelAlert(ai::UnicodeString(question).ref(), false, nullptr);
 }

@@ -1,12 +1,14 @@
 // The question before a rebuild that would leave fonts out of the document's archive.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace tcask {
 
-// Whether the current document's archive may be rebuilt: yes when there is no archive to lose
-// or every font of the document's text has a file on this computer; otherwise the user is asked
-// in a question that names the fonts the rebuilt archive would leave out (Cancel is the
-// default). Main thread.
-bool confirmRebuild();
+// Asks whether to rebuild the archive without the named fonts, which have no file on this
+// computer (Cancel is the default). False when the user cancels, or when the host offers no way
+// to ask. Main thread.
+bool askToLeaveOut(const std::vector<std::string>& fonts);
 
 }  // namespace tcask

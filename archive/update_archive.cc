@@ -1,5 +1,6 @@
 #include "archive/archive_record.h"
 #include "archive/build_archive.h"
+#include "archive/confirm_rebuild.h"
 #include "archive/font_gathering.h"
 #include "archive/password.h"
 #include "base/globals.h"
@@ -31,9 +32,12 @@ void Plugin::updateArchive(WhenFontsLackFiles whenFontsLack) {
     NewArray fresh;
     if (!record.hasDictionary() || !fresh.get()) return;
     const bool archiveToKeep = record.count() > 2;
-    if (archiveToKeep && whenFontsLack == WhenFontsLackFiles::KeepArchive &&
-        !fontsWithoutFiles().empty())
-      return;
+    if (archiveToKeep) {
+      const std::vector<std::string> lacking = fontsWithoutFiles();
+      if (!lacking.empty() &&
+          (whenFontsLack == WhenFontsLackFiles::KeepArchive || !askToLeaveOut(lacking)))
+        return;
+    }
     // The new record is built apart. It takes the old one's place when it is whole, when the
     // document has no text to archive, or when there is no archive to lose; so a failed build
     // leaves the archive that was there.

@@ -1,7 +1,6 @@
 // Handlers of the panel's controls. Each gives the keyboard focus back to the host first.
 // A settings change is written to the preferences while no document is open; with a document
 // open, a password change is written into the document's archive instead.
-#include "archive/confirm_rebuild.h"
 #include "archive/extract_archive.h"
 #include "base/globals.h"
 #include "base/prefs.h"
@@ -31,10 +30,10 @@ void Plugin::onAutoToggle() {
 void Plugin::onPasswordCheckbox() {
   passwordCheckbox.returnFocusToHost();
   theGlobals.passwordRequired = passwordCheckbox.state() == hdi::core::Checkbox::Checked;
-  if (!documentOpen())
-    writePreferences();
-  else if (confirmRebuild())
+  if (documentOpen())
     updateArchive();
+  else
+    writePreferences();
   refreshStatus();
 }
 
@@ -45,7 +44,7 @@ void Plugin::onPasswordField() {
   if (theGlobals.freeModeOn) freeModePassword = theGlobals.password;
   if (documentOpen()) {
     // The field still holds the typed text, which becomes the archive's password.
-    if (confirmRebuild()) updateArchive();
+    updateArchive();
     refreshStatus();
   } else {
     refreshStatus();
@@ -55,7 +54,7 @@ void Plugin::onPasswordField() {
 
 void Plugin::onUpdateButton() {
   updateButton.returnFocusToHost();
-  if (confirmRebuild()) updateArchive();
+  updateArchive();
   refreshStatus();
 }
 

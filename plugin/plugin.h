@@ -14,8 +14,9 @@
 namespace tcask {
 
 // What an archive update does when the document already holds an archive and a font of its
-// text has no file on this computer: rebuild without that font, or leave the record as it is.
-enum class WhenFontsLackFiles { Rebuild, KeepArchive };
+// text has no file on this computer: ask whether to rebuild without it, or leave the record as
+// it is.
+enum class WhenFontsLackFiles { Ask, KeepArchive };
 
 class Plugin {
  public:
@@ -62,7 +63,7 @@ class Plugin {
   void onExtractMenuItem();
 
   // The font archive in the current document's dictionary (archive/).
-  void updateArchive(WhenFontsLackFiles whenFontsLack = WhenFontsLackFiles::Rebuild);
+  void updateArchive(WhenFontsLackFiles whenFontsLack = WhenFontsLackFiles::Ask);
   AIErr buildArchive(AIArrayRef archiveRecord);
   void readArchiveSettings();
   void onDeleteButton();

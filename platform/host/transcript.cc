@@ -60,7 +60,7 @@ std::string Transcript::escape(const std::string& text) {
 }
 
 void Transcript::line(const std::string& kind, const std::string& text) {
-  raw(kind + ": " + escape(text));
+  raw(kind + ": " + text);
 }
 
 void Transcript::raw(const std::string& text) {

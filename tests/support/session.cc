@@ -1,17 +1,12 @@
 #include "support/session.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
-extern char** environ;
+#include "support/host_run.h"
 
 namespace testing_support {
 namespace {
@@ -74,38 +69,10 @@ void writeFile(const std::filesystem::path& file, const std::string& text) {
 }
 
 SessionResult runSession(const std::string& script, const std::vector<std::string>& extra) {
-  const auto folder = makeTemporaryFolder();
-  const auto scriptFile = folder / "session";
-  writeFile(scriptFile, script);
-  const auto out = folder / "stdout";
-  const auto err = folder / "stderr";
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-  for (const auto& setting : extra) environment.push_back(setting);
-  std::vector<char*> envp;
-  for (auto& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = TYPECASK_HOST_PROGRAM;
-  std::string scriptPath = scriptFile.string();
-  char* argv[] = {program.data(), scriptPath.data(), nullptr};
-  pid_t child = 0;
-  SessionResult result;
-  if (::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.output = readFile(out);
-  result.errorOutput = readFile(err);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return result;
+  HostRun run;
+  run.script = script;
+  run.environment = extra;
+  return runHost(run);
 }
 
 }  // namespace testing_support
