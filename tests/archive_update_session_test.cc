@@ -1,7 +1,8 @@
 // Updating a document's archive in sessions of the real host: a failed update keeps the archive
 // that was there, an archive written elsewhere keeps its password, a font this computer has no
 // file for is not dropped without a question, and the workspace leaves at most one copy in the
-// trash, or none where there is no trash.
+// trash, or none where there is no trash; the host makes its temporary folder the user's alone
+// only where it makes it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -300,6 +301,40 @@ TEST_F(ArchiveUpdateSession, AFontFileThatIsAPipeIsLeftOutAsAMissingOne) {
   ASSERT_EQ(record.size(), 5u);
   EXPECT_EQ(record[3], "unicode:Contains fonts:\nAlpha");
   EXPECT_EQ(zipMembersInFile(file), std::vector<std::string>{"Alpha.ttf"});
+}
+
+TEST_F(ArchiveUpdateSession, TheHostSetsTheModeOnlyOfATemporaryFolderItMakes) {
+  const auto shared = home.path() / "shared";
+  const struct {
+    const char* what;
+    mode_t before;  // the temporary folder's, or a shared folder's it links to; 0: none
+    bool linkedToShared;
+    mode_t after;
+  } cases[] = {
+      {"none: the host makes it", 0, false, 0700},
+      {"a folder the user made", 0755, false, 0755},
+      {"a link to a shared folder", 01777, true, 01777},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(cache);
+    std::filesystem::remove_all(shared);
+    const auto folder = c.linkedToShared ? shared : temporary();
+    if (c.before != 0) {
+      std::filesystem::create_directories(folder);
+      ASSERT_EQ(::chmod(folder.c_str(), c.before), 0);
+    }
+    if (c.linkedToShared) {
+      std::filesystem::create_directories(temporary().parent_path());
+      std::filesystem::create_directory_symlink(shared, temporary());
+    }
+    const SessionResult result = run(document("Poster", threeFonts), kUpdate);
+    EXPECT_EQ(messages(result), kNoLines) << result.output;
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.after);
+    EXPECT_EQ(std::filesystem::is_symlink(temporary()), c.linkedToShared);
+  }
 }
 
 }  // namespace

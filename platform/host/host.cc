@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -293,8 +294,16 @@ std::string Host::hostFolder(int code) {
   if (code != 1060) return {};
   const auto folder = cacheHome() / "typecask-host" / "temporary";
   std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  ::chmod(folder.c_str(), 0700);
+  std::filesystem::create_directories(folder.parent_path(), ignored);
+  // The mode is set only on a folder made here, whatever the umask took from it: a folder that
+  // was there already, or a link to one, is left as its owner has it.
+  if (::mkdir(folder.c_str(), 0700) == 0) {
+    const int made = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (made >= 0 && ::fchmod(made, 0700) != 0) {
+      // Left as the umask made it.
+    }
+    if (made >= 0) ::close(made);
+  }
   return folder.string() + "/";
 }
 
