@@ -1,10 +1,12 @@
 #include "support/host_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +37,10 @@ bool dropPermissionOverrides() {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
   }
   if (run.obeyPermissions && ::geteuid() == 0 && !dropPermissionOverrides()) ::_exit(126);
+  if (run.user && (::setgroups(0, nullptr) != 0 ||
+                   ::setresgid(run.user->gid, run.user->gid, run.user->gid) != 0 ||
+                   ::setresuid(run.user->uid, run.user->uid, run.user->uid) != 0))
+    ::_exit(126);
   ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
@@ -57,6 +63,9 @@ HostRunResult runHost(const HostRun& run) {
   const std::filesystem::path folder = pattern;
   const auto scriptFile = folder / "session";
   writeFile(scriptFile, run.script);
+  // The other user reads the script; the transcripts are opened before the switch.
+  if (run.user && (::chmod(folder.c_str(), 0711) != 0 || ::chmod(scriptFile.c_str(), 0644) != 0))
+    std::abort();
   const std::string input = run.interactive ? scriptFile.string() : "/dev/null";
   const std::string out = (folder / "stdout").string();
   const std::string err = (folder / "stderr").string();

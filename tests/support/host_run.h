@@ -3,7 +3,10 @@
 // that a hang fails its test rather than stalling the whole run.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,12 @@ struct HostRun {
   long long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE); negative for none
   // Root loses CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, so permission bits bind it too.
   bool obeyPermissions = false;
+  // Another user the host runs as (root may switch to any): its user and group ids.
+  struct User {
+    uid_t uid;
+    gid_t gid;
+  };
+  std::optional<User> user;
   std::chrono::seconds timeout{120};
   std::vector<std::string> environment;  // "NAME=VALUE" settings for the program alone
 };
