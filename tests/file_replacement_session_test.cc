@@ -1,5 +1,6 @@
 // Files that the real module rewrites in sessions of the host (the preferences file, the
-// extracted ZIP, the workspace copies): their modes, links and long names survive the rewrite.
+// extracted ZIP, the workspace copies): their modes, links and long names survive the rewrite,
+// and a file with no write bit is not rewritten, also by root.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -105,6 +106,34 @@ TEST_F(FileReplacementSession, AFontFileWithALongNameGoesIntoTheArchive) {
       commandOutput("zipinfo -1 " + shellQuoted((folder / "Long_fonts.zip").string()), &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(members, fontFile + "\n");
+}
+
+TEST_F(FileReplacementSession, AFileWithNoWriteBitIsLeftAsItIs) {
+  const fs::path folder = home.path() / "work", document = folder / "Kept.aidoc";
+  writeDocument(document, {{{"DejaVuSans", "text"}}}, elsewhereRecord(false));
+  const struct {
+    const char* what;
+    fs::path file;
+    std::string script;
+    std::vector<std::string> alerts;
+  } cases[] = {
+      {"the preferences file", prefsFile(), "", {}},
+      {"an extracted ZIP",
+       folder / "Kept_fonts.zip",
+       openCommand(document) + kExtractItem,
+       {"alert: Typecask was unable to write the file to extract the fonts.\\n\\nFonts were not "
+        "extracted."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string kept = "{\"kept\": \"as it was\"}";
+    writeFile(c.file, kept);
+    ::chmod(c.file.c_str(), 0444);
+    const SessionResult result = run(c.script);
+    EXPECT_EQ(result.linesStartingWith({"alert:"}), c.alerts) << result.output;
+    EXPECT_EQ(readFile(c.file), kept);
+    EXPECT_EQ(modeOf(c.file), 0444u);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The host's own files as it writes them: a document's save and the host preferences keep the
-// file's mode, write through a symlink, leave a file its owner made read-only (or could not be
-// read) as it was, are written in place where the folder takes no new file, keep what a person
-// wrote that the reader does not understand, and fail with a message under a file-size limit.
+// file's mode, owner and group, write through a symlink where the system would follow it, leave
+// a file its owner made read-only (or could not be read) as it was, also for root, are written
+// in place where the folder takes no new file and the new bytes fit, keep what a person wrote
+// that the reader does not understand, and fail with a message under a file-size limit.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +13,8 @@
 #include "dictionary.h"
 #include "support/documents.h"
 #include "support/host_run.h"
+#include "support/mounts.h"
+#include "support/panel_documents.h"
 #include "support/session.h"
 
 namespace {
@@ -26,6 +30,12 @@ constexpr char kOriginalPrefs[] =
 constexpr char kUpdatedPrefs[] =
     "# colours for the help tips\n[Qv]\nHelpColorO = 0.5\nmakerWebSite = \"https://maker.test\"\n"
     "not a setting\n\n[Other]\nx = 1\n";
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+constexpr char kExtract[] = "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n";
+constexpr char kNotExtracted[] =
+    "alert: Typecask was unable to write the file to extract the fonts.";
+const std::string kEmptyZip("PK\x05\x06" + std::string(18, '\0'));
 constexpr char kSetPref[] = "option host-pref Qv makerWebSite \"\\\"https://maker.test\\\"\"\n";
 
 mode_t modeOf(const fs::path& file) {
@@ -45,6 +55,7 @@ struct WritingCase {
   int exitCode;
   std::string message;  // on standard error
   std::function<void(const fs::path& folder)> check;
+  bool needsRoot = false;  // only root may give a file the group the case needs
 };
 
 // Runs each case in a HOME of its own, whose configuration folder is `folder`.
@@ -53,7 +64,7 @@ void runCases(const std::vector<WritingCase>& cases) {
   std::string skipped;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.needsPermissions && !obeyPermissions) {
+    if ((c.needsPermissions && !obeyPermissions) || (c.needsRoot && ::geteuid() != 0)) {
       skipped += std::string(" \"") + c.name + "\"";
       continue;
     }
@@ -78,7 +89,8 @@ void runCases(const std::vector<WritingCase>& cases) {
     ::chmod(folder.c_str(), 0700);
   }
   if (!skipped.empty())
-    GTEST_SKIP() << "root's permission overrides cannot be dropped here; not run:" << skipped;
+    GTEST_SKIP() << "not root, or root's permission overrides cannot be dropped here; not run:"
+                 << skipped;
 }
 
 std::string openAndSave(const fs::path& file) {
@@ -104,6 +116,23 @@ TEST(HostFileWriting, ADocumentSaveKeepsTheFileAsItsOwnerHasIt) {
          EXPECT_TRUE(saved(folder / "Doc.aidoc"));
          EXPECT_EQ(modeOf(folder / "Doc.aidoc") & 07777, 0600u);
        }},
+      {"the owner and group stay", false,
+       [](const fs::path& folder) {
+         writeFile(folder / "Doc.aidoc", kOriginalDocument);
+         EXPECT_EQ(::chown((folder / "Doc.aidoc").c_str(), kNobody, kNoGroup), 0);
+         setMode(folder / "Doc.aidoc", 0664);
+         return openAndSave(folder / "Doc.aidoc");
+       },
+       0, "",
+       [](const fs::path& folder) {
+         EXPECT_TRUE(saved(folder / "Doc.aidoc"));
+         struct stat info {};
+         ::stat((folder / "Doc.aidoc").c_str(), &info);
+         EXPECT_EQ(info.st_uid, kNobody);
+         EXPECT_EQ(info.st_gid, kNoGroup);
+         EXPECT_EQ(info.st_mode & 07777, 0664u);
+       },
+       true},
       {"a symlink is written through", false,
        [](const fs::path& folder) {
          writeFile(folder / "real" / "Doc.aidoc", kOriginalDocument);
@@ -121,7 +150,7 @@ TEST(HostFileWriting, ADocumentSaveKeepsTheFileAsItsOwnerHasIt) {
          return openAndSave(folder / longName);
        },
        0, "", [&](const fs::path& folder) { EXPECT_TRUE(saved(folder / longName)); }},
-      {"a read-only file is left alone", true,
+      {"a read-only file is left alone", false,
        [](const fs::path& folder) {
          writeFile(folder / "Doc.aidoc", kOriginalDocument);
          setMode(folder / "Doc.aidoc", 0444);
@@ -199,7 +228,7 @@ TEST(HostFileWriting, TheHostPreferencesKeepTheFileAsItsOwnerHasIt) {
          EXPECT_TRUE(fs::is_symlink(prefsFile(folder)));
          EXPECT_EQ(readFile(folder / "dotfiles" / "host-preferences"), kUpdatedPrefs);
        }},
-      {"a read-only file is left alone", true,
+      {"a read-only file is left alone", false,
        [&](const fs::path& folder) {
          withPrefs(folder, 0444);
          return kSetPref;
@@ -230,16 +259,19 @@ TEST(HostFileWriting, TheHostPreferencesKeepTheFileAsItsOwnerHasIt) {
   });
 }
 
+// A document whose archive is `size` bytes of a ZIP (that does not compress).
+std::string bigRecord(size_t size) {
+  return R"({"b41x_Typecask": {"array": [{"boolean": false}, {"string": ""}, {"binary": ")" +
+         host::encodeBase64(std::string(size, 'z')) +
+         R"("}, {"unicode": "Contains fonts:\nDejaVu Sans"}, {"string": "ELSEWHERE"}]}})";
+}
+
 TEST(HostFileWriting, AWritePastTheFileSizeLimitFailsAndTheHostEndsNormally) {
   TemporaryHome home;
   const fs::path folder = home.path() / "work";
   constexpr long long kLimit = 64 * 1024;
   // The archive is four times the limit, so both the document and the extracted ZIP outgrow it.
-  const std::string record =
-      R"({"b41x_Typecask": {"array": [{"boolean": false}, {"string": ""}, {"binary": ")" +
-      host::encodeBase64(std::string(4 * kLimit, 'z')) +
-      R"("}, {"unicode": "Contains fonts:\nDejaVu Sans"}, {"string": "ELSEWHERE"}]}})";
-  writeDocument(folder / "Big.aidoc", {{{"DejaVuSans", "x"}}}, record);
+  writeDocument(folder / "Big.aidoc", {{{"DejaVuSans", "x"}}}, bigRecord(4 * kLimit));
   const std::string open = "open " + scriptQuoted((folder / "Big.aidoc").string()) + "\n";
   const struct {
     const char* name;
@@ -263,6 +295,99 @@ TEST(HostFileWriting, AWritePastTheFileSizeLimitFailsAndTheHostEndsNormally) {
     EXPECT_EQ(result.exitCode, c.exitCode) << "153 is SIGXFSZ\n" << result.errorOutput;
     EXPECT_NE((result.output + result.errorOutput).find(c.report), std::string::npos)
         << result.output << result.errorOutput;
+  }
+}
+
+TEST(HostFileWriting, AWriteInPlaceThatDoesNotFitKeepsTheOldFile) {
+  TemporaryHome home;
+  const fs::path work = home.path() / "work", full = home.path() / "full";
+  // The new document or ZIP is larger than the room the full disk has left.
+  writeDocument(work / "Big.aidoc", {{{"DejaVuSans", "x"}}}, bigRecord(256 * 1024));
+  const std::string oldDocument = R"({"textFrames": [], "dictionary": {}})";
+  const struct {
+    const char* what;
+    std::string mountOptions;  // room for the files below and no new file
+    std::string script;
+    int exitCode;
+    std::string report;
+    fs::path kept;  // holds its old bytes
+    std::string old;
+  } cases[] = {
+      {"the host saves a document", "size=64k,nr_inodes=2",
+       openCommand(work / "Big.aidoc") + "save-as " + scriptQuoted((full / "Old.aidoc").string()) +
+           "\n",
+       1,
+       "cannot write the document " + (full / "Old.aidoc").string() + ": No space left on device",
+       full / "Old.aidoc", oldDocument},
+      {"the plug-in extracts the archive", "size=512k,nr_inodes=3",
+       "start\n" + openCommand(full / "Big.aidoc") + kExtract + "quit\n", 0, kNotExtracted,
+       full / "Big_fonts.zip", kEmptyZip},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryMount mount(full, "tmpfs", c.mountOptions);
+    if (!mount.mounted()) GTEST_SKIP() << mount.refusal();
+    if (c.kept.filename() == "Big_fonts.zip") fs::copy_file(work / "Big.aidoc", full / "Big.aidoc");
+    writeFile(c.kept, c.old);
+    HostRun run;
+    run.script = c.script;
+    const auto result = runHost(run);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.errorOutput;
+    EXPECT_NE((result.output + result.errorOutput).find(c.report), std::string::npos)
+        << result.output << result.errorOutput;
+    EXPECT_EQ(readFile(c.kept), c.old) << "the old file is not as it was";
+  }
+}
+
+TEST(HostFileWriting, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
+  constexpr uid_t kOtherUser = 65533;
+  const struct {
+    const char* what;
+    uid_t linkOwner;
+    const char* link;  // in the shared folder, to the user's own file
+    std::string script;
+    int exitCode;
+    const char* report;
+    bool followed;
+  } cases[] = {
+      {"another user's link: a save", kOtherUser, "Copy.aidoc", "save-as", 1,
+       "/shared/Copy.aidoc: Permission denied", false},
+      {"another user's link: an extraction", kOtherUser, "Poster_fonts.zip", "extract", 0,
+       kNotExtracted, false},
+      {"the user's own link: a save", kNobody, "Copy.aidoc", "save-as", 0, "", true},
+      {"the folder owner's link: an extraction", 0, "Poster_fonts.zip", "extract", 0,
+       "alert: Typecask has saved the fonts", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The user nobody works in a sticky folder that anyone may write, which root owns.
+    TemporaryHome home;
+    ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNoGroup), 0);
+    const fs::path shared = home.path() / "shared", thesis = home.path() / "private/thesis.txt";
+    writeFile(thesis, "thesis");
+    writeDocument(shared / "Poster.aidoc", {{{"DejaVuSans", "x"}}}, elsewhereRecord(false));
+    for (const auto& path : {thesis.parent_path(), thesis, shared / "Poster.aidoc"})
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    fs::create_symlink(thesis, shared / c.link);
+    ASSERT_EQ(::lchown((shared / c.link).c_str(), c.linkOwner, kNoGroup), 0);
+
+    HostRun run;
+    run.user = HostRun::User{kNobody, kNoGroup};
+    run.script = c.script == "extract"
+                     ? "start\n" + openCommand(shared / "Poster.aidoc") + kExtract + "quit\n"
+                     : openCommand(shared / "Poster.aidoc") + "save-as " +
+                           scriptQuoted((shared / c.link).string()) + "\n";
+    const auto result = runHost(run);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.errorOutput;
+    EXPECT_NE((result.output + result.errorOutput).find(c.report), std::string::npos)
+        << result.output << result.errorOutput;
+    EXPECT_TRUE(fs::is_symlink(shared / c.link));
+    if (c.followed)
+      EXPECT_NE(readFile(thesis), "thesis") << "written through the link";
+    else
+      EXPECT_EQ(readFile(thesis), "thesis");
   }
 }
 

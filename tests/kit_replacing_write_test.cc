@@ -1,6 +1,7 @@
 // The kit's replace-by-rename writes (writeFile, copyFile and the preference store's save): the
-// file they replace keeps its mode and owner, links are written through, a file that may not be
-// written stays as it is, a full folder is written in place, and long names fit.
+// file they replace keeps its mode and owner, links are written through where the system would
+// follow them, a file that may not be written (or has no write bit) stays as it is, a full
+// folder is written in place where the new bytes fit, and long names fit.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -166,6 +167,75 @@ TEST_F(KitReplacingWrite, AFileThatMayNotBeWrittenIsLeftAsItIs) {
       << "nothing half-written is left";
 }
 
+TEST_F(KitReplacingWrite, AFileWithNoWriteBitIsLeftAsItIsAlsoForRoot) {
+  writeFile(folder / "source.ttf", "source");
+  for (const mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(std::to_string(mode));
+    const fs::path zip = folder / "Kept.zip", prefs = folder / "Preferences";
+    for (const auto& file : {zip, prefs}) {
+      writeFile(file, "kept");
+      ::chmod(file.c_str(), mode);
+    }
+    hdi::core::Preferences store;
+    EXPECT_FALSE(write(zip, "replaced"));
+    EXPECT_EQ(hdi::core::copyFile((folder / "source.ttf").string(), zip.string()),
+              hdi::core::CopyResult::Failed);
+    EXPECT_FALSE(store.save(prefs.string()));
+    for (const auto& file : {zip, prefs}) {
+      EXPECT_EQ(readFile(file), "kept") << file;
+      EXPECT_EQ(modeOf(file), mode) << file;
+      ::chmod(file.c_str(), 0600);
+    }
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"Kept.zip", "Preferences", "source.ttf"}));
+  }
+}
+
+TEST_F(KitReplacingWrite, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
+  constexpr uid_t kOtherUser = 65533;
+  // Nobody's own file, in nobody's own folder, which a link in the shared folder names.
+  ::chmod(home_.path().c_str(), 0711);
+  const fs::path own = folder / "own", thesis = own / "thesis.txt";
+  fs::create_directories(own);
+  ASSERT_EQ(::chown(own.c_str(), kNobody, kNoGroup), 0);
+  writeFile(folder / "source.ttf", "copied");
+  const struct {
+    const char* what;
+    mode_t folderMode;  // the shared folder's, which root owns
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a sticky folder anyone may write", 01777, kOtherUser, false},
+      {"the writer's own link there", 01777, kNobody, true},
+      {"the folder owner's link there", 01777, 0, true},
+      {"another user's link in a folder that is not sticky", 0777, kOtherUser, true},
+      {"another user's link in a sticky folder only its group may write", 01775, kOtherUser, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path shared = folder / "shared";
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), c.folderMode);
+    fs::create_symlink(thesis, shared / "Poster_fonts.zip");
+    fs::create_symlink(thesis, shared / "Copy.ttf");
+    for (const char* link : {"Poster_fonts.zip", "Copy.ttf"})
+      ASSERT_EQ(::lchown((shared / link).c_str(), c.linkOwner, kNoGroup), 0);
+    writeFile(thesis, "thesis");
+    ASSERT_EQ(::chown(thesis.c_str(), kNobody, kNoGroup), 0);
+
+    EXPECT_TRUE(asNobody([&] { return write(shared / "Poster_fonts.zip", "zip") == c.followed; }));
+    EXPECT_EQ(readFile(thesis), c.followed ? "zip" : "thesis");
+    EXPECT_TRUE(asNobody([&] {
+      return hdi::core::copyFile((folder / "source.ttf").string(),
+                                 (shared / "Copy.ttf").string()) ==
+             (c.followed ? hdi::core::CopyResult::Copied : hdi::core::CopyResult::Failed);
+    }));
+    EXPECT_EQ(readFile(thesis), c.followed ? "copied" : "thesis");
+    EXPECT_EQ(namesIn(own), std::vector<std::string>{"thesis.txt"});
+  }
+}
+
 // A tmpfs on `folder` that holds its root and one file, so it takes no new file; unmounted when
 // the object goes.
 class FolderOfOneFile {
@@ -202,6 +272,23 @@ TEST_F(KitReplacingWrite, AFolderThatTakesNoNewFileIsWrittenInPlace) {
   EXPECT_EQ(modeOf(full / "Preferences"), 0640u);
   EXPECT_FALSE(write(full / "new.zip", "no room")) << "a new file still needs a place";
   EXPECT_EQ(namesIn(full), std::vector<std::string>{"Preferences"});
+}
+
+TEST_F(KitReplacingWrite, AWriteInPlaceThatDoesNotFitKeepsTheOldBytes) {
+  const fs::path full = folder / "full";
+  FolderOfOneFile mount(full);
+  if (!mount.mounted()) GTEST_SKIP() << "mounting a tmpfs was refused";
+  const std::string old(300000, 'o'), tooLarge(2 << 20, 'n');
+  writeFile(full / "Kept.zip", old);
+  writeFile(folder / "source.ttf", tooLarge);
+
+  EXPECT_FALSE(write(full / "Kept.zip", tooLarge));
+  EXPECT_EQ(readFile(full / "Kept.zip"), old);
+  EXPECT_EQ(hdi::core::copyFile((folder / "source.ttf").string(), (full / "Kept.zip").string()),
+            hdi::core::CopyResult::Failed);
+  EXPECT_EQ(readFile(full / "Kept.zip"), old);
+  EXPECT_TRUE(write(full / "Kept.zip", "fits")) << "the room is free again";
+  EXPECT_EQ(readFile(full / "Kept.zip"), "fits");
 }
 
 TEST_F(KitReplacingWrite, NamesAsLongAsTheFolderAllowsAndPlacesThatAreNoFiles) {

@@ -50,11 +50,27 @@ bool writeAll(int fd, const std::string& contents) {
   return true;
 }
 
+// Whether the system itself would follow the link `link`, owned by `owner`: in a sticky folder
+// that anyone may write, only a link of this user or of the folder's owner is followed, so that
+// another user's link there cannot turn a save onto this user's files.
+bool followedHere(const std::filesystem::path& link, uid_t owner) {
+  if (owner == ::geteuid()) return true;
+  const auto folder = link.parent_path();
+  struct stat info {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return false;
+  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+  return !shared || info.st_uid == owner;
+}
+
 // The file a chain of symlinks ends at, which need not exist yet.
 bool followLinks(std::filesystem::path& file) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info {};
     if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    if (!followedHere(file, info.st_uid)) {
+      errno = EACCES;
+      return false;
+    }
     std::error_code error;
     const auto target = std::filesystem::read_symlink(file, error);
     if (error) {
@@ -78,16 +94,67 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file) {
   return (folder.empty() ? std::filesystem::path(".") : folder) / name;
 }
 
+bool writeAt(int fd, const std::string& contents) {
+  return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, contents);
+}
+
+bool hasWriteBit(const struct stat& info) {
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The room for the new contents is taken before the first old byte is overwritten, so a full
+// disk refuses the save and leaves the old file whole. Where the file system cannot reserve
+// room, the old contents are read first and put back should the write fail.
 bool writeInPlace(const std::filesystem::path& file, const std::string& contents,
                   std::string& reason) {
   Descriptor out(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!out.valid() || !writeAll(out.get(), contents) ||
-      ::ftruncate(out.get(), off_t(contents.size())) != 0 || ::fsync(out.get()) != 0 ||
-      !out.close()) {
+  struct stat before {};
+  if (!out.valid() || ::fstat(out.get(), &before) != 0) {
+    reason = lastError();
+    return false;
+  }
+  if (!S_ISREG(before.st_mode) || !hasWriteBit(before)) {
+    reason = S_ISREG(before.st_mode) ? std::strerror(EACCES) : "not a regular file";
+    return false;
+  }
+  std::string old;
+  bool keptOld = false;
+  if (!contents.empty()) {
+    const int reserved = ::posix_fallocate(out.get(), 0, off_t(contents.size()));
+    if (reserved == EOPNOTSUPP) {
+      if (readRegularFile(file, old, reason) != ReadOutcome::Read) return false;
+      keptOld = true;
+    } else if (reserved != 0) {
+      reason = std::strerror(reserved);
+      // A reservation cut short may have lengthened the file.
+      if (::ftruncate(out.get(), before.st_size) != 0) {
+        // Then the old contents are still there, followed by zeros.
+      }
+      return false;
+    }
+  }
+  if (!writeAt(out.get(), contents) || ::ftruncate(out.get(), off_t(contents.size())) != 0 ||
+      ::fsync(out.get()) != 0) {
+    reason = lastError();
+    if (keptOld && writeAt(out.get(), old) && ::ftruncate(out.get(), before.st_size) == 0) {
+      // Put back as it was.
+    }
+    return false;
+  }
+  if (!out.close()) {
     reason = lastError();
     return false;
   }
   return true;
+}
+
+// Gives the new file the old one's owner (only root may give a file away; anyone may give it a
+// group of their own) and then its mode, since a change of owner clears the set-id bits.
+bool takeOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+    // Owned by this user, like every file it makes.
+  }
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 }  // namespace
@@ -146,6 +213,11 @@ bool replaceFile(const std::filesystem::path& file, const std::string& contents,
     reason = "not a regular file";
     return false;
   }
+  // A file with no write bit is one its owner keeps as it is, also from root.
+  if (exists && !hasWriteBit(info)) {
+    reason = std::strerror(EACCES);
+    return false;
+  }
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     reason = lastError();
     return false;
@@ -164,7 +236,7 @@ bool replaceFile(const std::filesystem::path& file, const std::string& contents,
     reason = lastError();
     return false;
   }
-  const bool written = (!exists || ::fchmod(out.get(), info.st_mode & 07777) == 0) &&
+  const bool written = (!exists || takeOwnerAndMode(out.get(), info)) &&
                        writeAll(out.get(), contents) && ::fsync(out.get()) == 0 && out.close() &&
                        ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!written) {

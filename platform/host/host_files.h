@@ -17,11 +17,12 @@ enum class ReadOutcome { Read, Missing, NotRegular, Failed };
 ReadOutcome readRegularFile(const std::filesystem::path& file, std::string& contents,
                             std::string& reason);
 
-// Replaces the contents of `file`: through a symlink to its target, by a temporary file beside
-// the target renamed over it, keeping the mode the target had (`newFileMode`, less the umask,
-// for a file that did not exist). A target that is not a writable regular file is left alone.
-// Where no temporary file can be made beside a writable target, the target is written in place.
-// False with `reason` on failure.
+// Replaces the contents of `file`: through a symlink to its target (where the system itself
+// would follow the link), by a temporary file beside the target renamed over it, keeping the
+// mode, owner and group the target had, where it may (`newFileMode`, less the umask, for a file
+// that did not exist). A target that is not a writable regular file, or has no write bit, is
+// left alone. Where no temporary file can be made beside a writable target, the target is
+// written in place, once there is room for the new contents. False with `reason` on failure.
 bool replaceFile(const std::filesystem::path& file, const std::string& contents, mode_t newFileMode,
                  std::string& reason);
 

@@ -28,8 +28,21 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Whether the system itself would follow the link at `path`, owned by `owner`: in a sticky
+// folder that anyone may write, only a link of this user or of the folder's owner is followed,
+// so that another user's link there cannot turn a write onto this user's files.
+bool followedHere(const std::string& path, uid_t owner) {
+  if (owner == ::geteuid()) return true;
+  const std::string folder = folderOf(path);
+  struct stat info {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return false;
+  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+  return !shared || info.st_uid == owner;
+}
+
 // The place `path` finally names: a symlink there is followed, link after link, to where its
-// target is (or would be). False for a loop of links or one that cannot be read.
+// target is (or would be). False for a loop of links, one that cannot be read, or one the
+// system would not follow.
 bool followLinks(std::string path, std::string& target) {
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
     struct stat info {};
@@ -37,6 +50,7 @@ bool followLinks(std::string path, std::string& target) {
       target = path;
       return true;
     }
+    if (!followedHere(path, info.st_uid)) return false;
     char link[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
     if (length <= 0 || size_t(length) >= sizeof link) return false;
@@ -80,6 +94,39 @@ void takeOwnerAndMode(int fd, const struct stat& old) {
   }
 }
 
+// Writes all of `bytes` at the start of the file.
+bool writeAt(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += size_t(written);
+  }
+  return true;
+}
+
+// The whole content of the file at `path`, which must be the one described by `expected`.
+bool readWhole(const std::string& path, const struct stat& expected, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened {};
+  bool read = ::fstat(fd, &opened) == 0 && opened.st_dev == expected.st_dev &&
+              opened.st_ino == expected.st_ino;
+  char buffer[65536];
+  while (read) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      read = got == 0;
+      break;
+    }
+    bytes.append(buffer, size_t(got));
+  }
+  ::close(fd);
+  return read;
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(const std::string& destination, NewFileAccess access) {
@@ -92,13 +139,15 @@ ReplacingFile::ReplacingFile(const std::string& destination, NewFileAccess acces
     return;
   }
   if (!S_ISREG(existing.st_mode)) return;
-  // Opening the old file for writing is what tells whether this process may write it (root
-  // may, whatever its mode; no one may write an immutable file). Should a pipe have taken its
-  // place meanwhile, O_NONBLOCK keeps the open from waiting for a reader.
+  // Opening the old file for writing is what tells whether this process may write it (no one
+  // may write an immutable file). Should a pipe have taken its place meanwhile, O_NONBLOCK
+  // keeps the open from waiting for a reader.
   const int original = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (original < 0) return;
   struct stat opened {};
-  if (::fstat(original, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+  // A file with no write bit is one its owner keeps as it is, also from root.
+  if (::fstat(original, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+      (opened.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     ::close(original);
     return;
   }
@@ -118,6 +167,11 @@ ReplacingFile::~ReplacingFile() {
 }
 
 bool ReplacingFile::write(const char* data, size_t size) {
+  // In place, nothing is written before the whole of the new bytes is known (see commit).
+  if (!failed_ && fd_ >= 0 && partial_.empty()) {
+    pending_.append(data, size);
+    return true;
+  }
   while (!failed_ && fd_ >= 0 && size > 0) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0 && errno == EINTR) continue;
@@ -125,7 +179,6 @@ bool ReplacingFile::write(const char* data, size_t size) {
     if (written > 0) {
       data += written;
       size -= size_t(written);
-      written_ += size_t(written);
     }
   }
   return !failed_ && fd_ >= 0;
@@ -134,7 +187,7 @@ bool ReplacingFile::write(const char* data, size_t size) {
 bool ReplacingFile::commit() {
   if (fd_ < 0 || failed_) return false;
   const bool inPlace = partial_.empty();
-  const bool cut = !inPlace || ::ftruncate(fd_, off_t(written_)) == 0;
+  const bool cut = !inPlace || writeInPlace();
   // The bytes reach the disk before the rename, so a crash leaves the old file or the new one.
   const bool synced = ::fsync(fd_) == 0;
   const bool closed = ::close(fd_) == 0;
@@ -142,6 +195,34 @@ bool ReplacingFile::commit() {
   committed_ =
       cut && synced && closed && (inPlace || ::rename(partial_.c_str(), target_.c_str()) == 0);
   return committed_;
+}
+
+// The room for the new bytes is taken before the first old byte is overwritten, so a full disk
+// refuses the write and leaves the old file whole. Where the file system cannot reserve room,
+// the old bytes are read first and put back should the write fail.
+bool ReplacingFile::writeInPlace() {
+  struct stat before {};
+  if (::fstat(fd_, &before) != 0) return false;
+  std::string old;
+  bool keptOld = false;
+  if (!pending_.empty()) {
+    const int reserved = ::posix_fallocate(fd_, 0, off_t(pending_.size()));
+    if (reserved == EOPNOTSUPP) {
+      if (!readWhole(target_, before, old)) return false;
+      keptOld = true;
+    } else if (reserved != 0) {
+      // A reservation cut short may have lengthened the file.
+      if (::ftruncate(fd_, before.st_size) != 0) {
+        // Then the old bytes are still there, followed by zeros.
+      }
+      return false;
+    }
+  }
+  if (writeAt(fd_, pending_) && ::ftruncate(fd_, off_t(pending_.size())) == 0) return true;
+  if (keptOld && writeAt(fd_, old) && ::ftruncate(fd_, before.st_size) == 0) {
+    // Put back as it was.
+  }
+  return false;
 }
 
 }  // namespace hdi::core::internal

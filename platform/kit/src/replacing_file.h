@@ -1,12 +1,12 @@
 // A new file written beside its destination and renamed over it on commit, so the file at the
 // destination is always either the old one, untouched, or the new one, whole.
 //
-// A symlink at the destination is written through: its final target is the file replaced. A
-// replaced file keeps its mode (and its owner, where the system lets it). An existing file that
-// is not a regular file, or that this process may not write, is left alone: the new file never
-// opens. When no file can be made beside an existing writable file (a full folder, one that
-// takes no new files), that file is written in place instead: better than never saving it,
-// though a write that fails there part-way is not undone.
+// A symlink at the destination is written through, where the system itself would follow it:
+// its final target is the file replaced. A replaced file keeps its mode (and its owner, where the
+// system lets it). An existing file that is not a regular file, that has no write bit, or that
+// this process may not write, is left alone: the new file never opens. When no file can be made
+// beside an existing writable file (a full folder, one that takes no new files), that file is
+// written in place instead, on commit, and only once there is room for the new bytes.
 #pragma once
 
 #include <cstddef>
@@ -29,14 +29,16 @@ class ReplacingFile {
   bool isOpen() const { return fd_ >= 0; }
   bool write(const char* data, size_t size);
   // Flushes the bytes to the disk and renames the new file over the destination (or, in place,
-  // cuts the file after the bytes written).
+  // writes them over the old ones and cuts the file after them).
   bool commit();
 
  private:
+  bool writeInPlace();
+
   std::string target_;   // the destination with its links followed
   std::string partial_;  // the file beside it; empty while writing in place
+  std::string pending_;  // the bytes to write in place
   int fd_ = -1;
-  size_t written_ = 0;
   bool failed_ = false;
   bool committed_ = false;
 };
