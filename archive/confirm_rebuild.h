@@ -6,7 +6,7 @@
 
 namespace tcask {
 
-// Asks whether to rebuild the archive without the named fonts, which have no file on this
+// Asks whether to rebuild the archive without the named fonts, which lack files on this
 // computer (Cancel is the default). False when the user cancels, or when the host offers no way
 // to ask. Main thread.
 bool askToLeaveOut(const std::vector<std::string>& fonts);

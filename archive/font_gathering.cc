@@ -12,17 +12,18 @@
 namespace tcask {
 namespace {
 
-// Whether any file that the host names for the font is a regular file here.
-bool hasFileHere(AIFontKey key) {
+// Whether the host names files for the font and every one of them is a regular file here: an
+// outline without its metrics file is not the whole font.
+bool hasAllFilesHere(AIFontKey key) {
   uint32_t fileCount = 0;
-  if (sAIFont->countFontFiles(key, &fileCount) != kAINoError) return false;
+  if (sAIFont->countFontFiles(key, &fileCount) != kAINoError || fileCount == 0) return false;
   for (uint32_t index = 0; index < fileCount; ++index) {
     ai::FilePath file;
-    if (sAIFont->getFontFilePath(key, index, file.ref()) == kAINoError &&
-        hdi::core::isRegularFile(file.fullPath(false).asUTF8()))
-      return true;
+    if (sAIFont->getFontFilePath(key, index, file.ref()) != kAINoError ||
+        !hdi::core::isRegularFile(file.fullPath(false).asUTF8()))
+      return false;
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ void FontGathering::gatherRun(const hdi::core::TextRange& run) {
   }
 }
 
-std::vector<std::string> fontsWithoutFiles() {
+std::vector<std::string> fontsLackingFiles() {
   std::vector<std::string> names;
   if (!sAIFont || !sAIFilePath || !sAIUnicodeString) return names;
   std::vector<AIFontKey> looked;
@@ -92,7 +93,8 @@ std::vector<std::string> fontsWithoutFiles() {
       if (std::find(looked.begin(), looked.end(), key) != looked.end()) continue;
       looked.push_back(key);
       ai::UnicodeString name;
-      if (hasFileHere(key) || sAIFont->getFontName(key, name.ref(), false) != kAINoError) continue;
+      if (hasAllFilesHere(key) || sAIFont->getFontName(key, name.ref(), false) != kAINoError)
+        continue;
       const std::string utf8 = name.asUTF8();
       if (std::find(names.begin(), names.end(), utf8) == names.end()) names.push_back(utf8);
     }

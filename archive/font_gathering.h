@@ -43,9 +43,9 @@ class FontGathering {
   bool failed_ = false;
 };
 
-// The names of the fonts that the current document's text uses and for which this computer
-// has no font file (the host knows none, or none of those it names is a regular file here),
+// The names of the fonts that the current document's text uses and that lack a font file on
+// this computer (the host knows none, or one of those it names is not a regular file here),
 // each once, in the order they are met.
-std::vector<std::string> fontsWithoutFiles();
+std::vector<std::string> fontsLackingFiles();
 
 }  // namespace tcask

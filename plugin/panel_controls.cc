@@ -29,22 +29,29 @@ void Plugin::onAutoToggle() {
 
 void Plugin::onPasswordCheckbox() {
   passwordCheckbox.returnFocusToHost();
+  const bool requiredBefore = theGlobals.passwordRequired;
   theGlobals.passwordRequired = passwordCheckbox.state() == hdi::core::Checkbox::Checked;
-  if (documentOpen())
-    updateArchive();
-  else
+  if (!documentOpen())
     writePreferences();
+  else if (updateArchive() == UpdateRefused::Yes)
+    theGlobals.passwordRequired = requiredBefore;  // the refresh puts the box back
   refreshStatus();
 }
 
 void Plugin::onPasswordField() {
   passwordField.returnFocusToHost();
+  const std::string passwordBefore = theGlobals.password;
+  const bool requiredBefore = theGlobals.passwordRequired;
   theGlobals.password = passwordField.text();
   theGlobals.passwordRequired = !theGlobals.password.empty();
   if (theGlobals.freeModeOn) freeModePassword = theGlobals.password;
   if (documentOpen()) {
-    // The field still holds the typed text, which becomes the archive's password.
-    updateArchive();
+    // The field still holds the typed text, which becomes the archive's password. A refused
+    // update refuses the new password too; the refresh puts the field back.
+    if (updateArchive() == UpdateRefused::Yes) {
+      theGlobals.password = passwordBefore;
+      theGlobals.passwordRequired = requiredBefore;
+    }
     refreshStatus();
   } else {
     refreshStatus();

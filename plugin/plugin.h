@@ -14,9 +14,12 @@
 namespace tcask {
 
 // What an archive update does when the document already holds an archive and a font of its
-// text has no file on this computer: ask whether to rebuild without it, or leave the record as
-// it is.
+// text that the archive's list names lacks a file on this computer: ask whether to rebuild
+// without it, or leave the record as it is.
 enum class WhenFontsLackFiles { Ask, KeepArchive };
+
+// Whether the user, asked about the fonts an update would leave out, refused it.
+enum class UpdateRefused { No, Yes };
 
 class Plugin {
  public:
@@ -63,7 +66,8 @@ class Plugin {
   void onExtractMenuItem();
 
   // The font archive in the current document's dictionary (archive/).
-  void updateArchive(WhenFontsLackFiles whenFontsLack = WhenFontsLackFiles::Ask);
+  // The record is as it was when the answer is UpdateRefused::Yes.
+  UpdateRefused updateArchive(WhenFontsLackFiles whenFontsLack = WhenFontsLackFiles::Ask);
   AIErr buildArchive(AIArrayRef archiveRecord);
   void readArchiveSettings();
   void onDeleteButton();

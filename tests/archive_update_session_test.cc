@@ -12,9 +12,12 @@
 #include <optional>
 #include <random>
 
+#include "base/machine_identifier.h"
 #include "dictionary.h"
 #include "support/mounts.h"
 #include "support/panel_documents.h"
+#include "support/panel_view.h"
+#include "support/prefs_files.h"
 #include "support/session.h"
 
 namespace {
@@ -24,6 +27,8 @@ using namespace testing_support;
 const char kStart[] = "option today 2025-03-07\nstart\nmenu \"Tool Palettes\" Typecask\n";
 const char kUpdate[] = "click Typecask \"Update font archive\"\n";
 const char kAutoOn[] = "click Typecask \"Auto OFF\"\n";
+const char kShow[] = "show panel:Typecask\n";
+const char kNoFontsTip[] = "No fonts were added to the archive";
 const char kZipFailed[] = "alert: Typecask could not create the font zip archive";
 const char kWorkspaceFailed[] =
     "alert: Please report bug 868: Cannot create workspace to gather font files";
@@ -56,13 +61,21 @@ std::vector<std::string> zipMembersInFile(const std::filesystem::path& document)
   return names;
 }
 
+// A text as the transcript prints it, line breaks as \n.
+std::string escapedLines(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
+
 // What a person is told or asked.
 std::vector<std::string> messages(const SessionResult& result) {
   return result.linesStartingWith({"alert:", "host-alert:", "warning:", "question:"});
 }
 
 // A HOME with three fonts of the catalogue, Alpha, Beta and Gamma, each a file of 96 KB that
-// does not compress, and documents that use them.
+// does not compress, fonts whose files are gone or are not regular files, and documents that
+// use them.
 class ArchiveUpdateSession : public ::testing::Test {
  protected:
   ArchiveUpdateSession() : work(home.path() / "work"), cache(home.path() / "cache") {
@@ -75,6 +88,9 @@ class ArchiveUpdateSession : public ::testing::Test {
       fonts.push_back({name, name, {"files/" + std::string(name) + ".ttf"}, true});
     }
     fonts.push_back({"Ghost-Regular", "Ghost Regular", {"files/Ghost.ttf"}, true});
+    // An outline and its metrics, of which the metrics are gone.
+    writeFile(work / "files" / "Halved.pfb", "outline");
+    fonts.push_back({"Halved-Regular", "Halved Regular", {"files/Halved.pfb", "files/Halved.pfm"}});
     EXPECT_EQ(::mkfifo((work / "files" / "Piped.ttf").c_str(), 0600), 0);
     fonts.push_back({"Piped", "Piped", {"files/Piped.ttf"}, true});
     writeCatalogue(work / "fonts.json", fonts);
@@ -89,8 +105,10 @@ class ArchiveUpdateSession : public ::testing::Test {
   }
 
   // Starts the host with the catalogue and the cache folder, opens the panel and the document,
-  // runs the script and saves the document.
+  // runs the script and saves the document. Each session starts without preferences, so that
+  // no setting of one row carries into the next.
   SessionResult run(const std::filesystem::path& file, const std::string& script) {
+    std::filesystem::remove_all(home.path() / ".local/share/Tessery");
     SessionResult result =
         runSession("option fonts " + scriptQuoted((work / "fonts.json").string()) + "\n" + kStart +
                        openCommand(file) + script + "save\nquit\n",
@@ -145,33 +163,44 @@ TEST_F(ArchiveUpdateSession, AFailedUpdateKeepsTheArchiveThatWasThere) {
     const auto file = document("Poster", c.frames, c.archiveBefore ? elsewhereRecord(false) : "{}");
     const std::string before = recordText(file);
 
-    const SessionResult result = run(file, kUpdate);
+    const SessionResult result = run(file, std::string(kUpdate) + kShow);
     EXPECT_EQ(messages(result), c.told) << result.output;
-    if (c.recordAfter.empty())
+    // The status icon tells what the archive holds, also after a failure.
+    const ShownWindow panel = lastShownWindow(result.output);
+    ASSERT_EQ(panel.widgets.size(), 9u) << result.output;
+    if (c.recordAfter.empty()) {
       EXPECT_EQ(recordText(file), before) << "the archive is not exactly as it was";
-    else
+      EXPECT_EQ(panel.widgets[2].tooltip, escapedLines(kElsewhereFontList));
+    } else {
       EXPECT_EQ(describeRecordInFile(file), c.recordAfter);
+      EXPECT_EQ(panel.widgets[2].tooltip, kNoFontsTip);
+    }
   }
 }
 
 TEST_F(ArchiveUpdateSession, AnArchiveWrittenElsewhereKeepsItsPassword) {
+  // 70 bytes, the 63rd of which falls inside the two bytes of "é".
+  const std::string longPassword = std::string(62, 'a') + "\xC3\xA9" + "bcdefg";
   const struct {
     const char* what;
-    bool archiveBefore;
+    std::string record;
     std::string script;
     std::string passwordAfter;
   } cases[] = {
-      {"the Update button", true, kUpdate, kElsewherePassword},
-      {"the update before a save", true, kAutoOn, kElsewherePassword},
-      {"a typed password replaces it", true, "type Typecask Password: \"typed here\"\n",
-       "typed here"},
+      {"the Update button", elsewhereRecord(true), kUpdate, kElsewherePassword},
+      {"the update before a save", elsewhereRecord(true), kAutoOn, kElsewherePassword},
+      {"a typed password replaces it", elsewhereRecord(true),
+       "type Typecask Password: \"typed here\"\n", "typed here"},
       // A new archive with the box checked and no password typed has an empty password.
-      {"a new archive", false, "check Typecask \"Require password to extract font archive\"\n", ""},
+      {"a new archive", "{}", "check Typecask \"Require password to extract font archive\"\n", ""},
+      // Cut as a typed one is, so that the same answer still opens the archive.
+      {"a kept password longer than the record keeps",
+       writtenRecord(kElsewhereMachine, longPassword, kElsewhereFontList), kUpdate,
+       std::string(62, 'a')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto file =
-        document("Poster", threeFonts, c.archiveBefore ? elsewhereRecord(true) : "{}");
+    const auto file = document("Poster", threeFonts, c.record);
     const SessionResult result = run(file, c.script);
     EXPECT_EQ(messages(result), kNoLines) << result.output;
     const auto record = describeRecordInFile(file);
@@ -183,62 +212,116 @@ TEST_F(ArchiveUpdateSession, AnArchiveWrittenElsewhereKeepsItsPassword) {
 }
 
 TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
-  // Ghost Regular's file is not there; NoSuchFont-Bold is a font this computer does not know.
-  const std::vector<Frame> lacking = {
+  // Ghost Regular's file is not there, Halved Regular has lost one of its two files, and
+  // NoSuchFont-Bold is a font this computer does not know. Only a font that the archive's own
+  // list names can be lost by a rebuild.
+  const std::vector<Frame> ghost = {
       {{"Alpha", "one "}, {"Ghost-Regular", "two "}, {"NoSuchFont-Bold", "three"}}};
-  const std::string question =
-      "question: These fonts used in this document have no font file on this computer:\\n\\n"
-      "Ghost Regular\\nNoSuchFont-Bold\\n\\nUpdating the font archive now would leave them out "
-      "of it. Update it anyway?";
-  const std::vector<std::string> rebuilt = {"unicode:Contains fonts:\nAlpha"};
+  const std::vector<Frame> neverArchived = {
+      {{"Alpha", "one "}, {"Beta", "two "}, {"NoSuchFont-Bold", "three"}}};
+  const std::vector<Frame> halved = {{{"Alpha", "one "}, {"Halved-Regular", "two"}}};
+  const auto question = [](const std::string& fonts, const char* answer) {
+    return "question: These fonts used in this document have no font file on this computer:\\n\\n" +
+           fonts +
+           "\\n\\nUpdating the font archive now would leave them out of it. Update it anyway? -> " +
+           answer;
+  };
+  // Written on this computer with the password "abc".
+  const auto archive = [](const std::string& fonts) {
+    return writtenRecord(qv::machineIdentifier(), "abc", "Contains fonts:\n" + fonts);
+  };
+  const std::string newPassword = "type Typecask Password: \"newpw\"\n";
+  const std::string passwordBox = "check Typecask \"Require password to extract font archive\"\n";
+  const std::string extracted =
+      "alert: Typecask has saved the fonts for this document in the document's folder in a file "
+      "named: Poster_fonts.zip";
+  const std::string alphaAndBeta = "unicode:Contains fonts:\nAlpha\nBeta";
   const struct {
     const char* what;
-    bool archiveBefore;
+    std::vector<Frame> frames;
+    std::string record;
     std::string script;
     std::vector<std::string> told;
-    std::vector<std::string> fontListAfter;  // empty: the record exactly as it was
+    std::string fontListAfter;  // empty: the record exactly as it was
+    std::string passwordAfter;  // in the panel and the preferences
   } cases[] = {
-      {"the update before a save", true, kAutoOn, kNoLines, {}},
+      {"the update before a save", ghost, archive("Alpha\nGhost Regular"), kAutoOn, kNoLines, "",
+       "abc"},
+      {"the update before a save, a font the archive never held", neverArchived, archive("Alpha"),
+       kAutoOn, kNoLines, alphaAndBeta, "abc"},
+      {"the update before a save, an archived font lost one of its files", halved,
+       archive("Alpha\nHalved Regular"), kAutoOn, kNoLines, "", "abc"},
       {"Update, then Cancel",
-       true,
+       ghost,
+       archive("Alpha\nGhost Regular"),
        std::string("answer cancel\n") + kUpdate,
-       {question + " -> Cancel"},
-       {}},
+       {question("Ghost Regular", "Cancel")},
+       "",
+       "abc"},
       {"Update, then OK",
-       true,
+       ghost,
+       archive("Alpha\nGhost Regular"),
        std::string("answer ok\n") + kUpdate,
-       {question + " -> OK"},
-       rebuilt},
+       {question("Ghost Regular", "OK")},
+       "unicode:Contains fonts:\nAlpha",
+       "abc"},
+      {"Update, a font the archive never held", neverArchived, archive("Alpha"), kUpdate, kNoLines,
+       alphaAndBeta, "abc"},
+      {"Update, an archived font lost one of its files",
+       halved,
+       archive("Alpha\nHalved Regular"),
+       std::string("answer cancel\n") + kUpdate,
+       {question("Halved Regular", "Cancel")},
+       "",
+       "abc"},
+      // The refused password is nowhere, so the archive's own one still opens it.
       {"a new password, then Cancel",
-       true,
-       "answer cancel\ntype Typecask Password: \"new\"\n",
-       {question + " -> Cancel"},
-       {}},
+       ghost,
+       archive("Alpha\nGhost Regular"),
+       "answer cancel\n" + newPassword + "click Typecask \"Extract font archive\"\n",
+       {question("Ghost Regular", "Cancel"), extracted},
+       "",
+       "abc"},
       {"a new password, then OK",
-       true,
-       "answer ok\ntype Typecask Password: \"new\"\n",
-       {question + " -> OK"},
-       rebuilt},
+       ghost,
+       archive("Alpha\nGhost Regular"),
+       "answer ok\n" + newPassword,
+       {question("Ghost Regular", "OK")},
+       "unicode:Contains fonts:\nAlpha",
+       "newpw"},
+      {"a new password, a font the archive never held", neverArchived, archive("Alpha"),
+       newPassword, kNoLines, alphaAndBeta, "newpw"},
       {"the password box, then Cancel",
-       true,
-       "answer cancel\ncheck Typecask \"Require password to extract font archive\"\n",
-       {question + " -> Cancel"},
-       {}},
-      {"Update without an archive to lose", false, kUpdate, kNoLines, rebuilt},
+       ghost,
+       archive("Alpha\nGhost Regular"),
+       "answer cancel\n" + passwordBox,
+       {question("Ghost Regular", "Cancel")},
+       "",
+       "abc"},
+      {"Update without an archive to lose", ghost, "{}", kUpdate, kNoLines,
+       "unicode:Contains fonts:\nAlpha", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto file = document("Poster", lacking, c.archiveBefore ? elsewhereRecord(false) : "{}");
+    const auto file = document("Poster", c.frames, c.record);
     const std::string before = recordText(file);
-    const SessionResult result = run(file, c.script);
+    const SessionResult result = run(file, c.script + kShow);
     EXPECT_EQ(messages(result), c.told) << result.output;
     if (c.fontListAfter.empty()) {
       EXPECT_EQ(recordText(file), before) << "the archive is not exactly as it was";
     } else {
       const auto record = describeRecordInFile(file);
       ASSERT_EQ(record.size(), 5u);
-      EXPECT_EQ(record[3], c.fontListAfter[0]);
+      EXPECT_EQ(record[1], "string:" + c.passwordAfter);
+      EXPECT_EQ(record[3], c.fontListAfter);
     }
+    const ShownWindow panel = lastShownWindow(result.output);
+    ASSERT_EQ(panel.widgets.size(), 9u) << result.output;
+    EXPECT_EQ(panel.widgets[6].checked, !c.passwordAfter.empty()) << "the password box";
+    EXPECT_EQ(panel.widgets[8].text, std::string(c.passwordAfter.size(), '*'));
+    const auto prefs = preferencesUnder(home.path());
+    EXPECT_EQ(prefs["pWord"], c.passwordAfter);
+    EXPECT_EQ(prefs["usePasswd"], !c.passwordAfter.empty());
   }
 }
 

@@ -1,9 +1,10 @@
 // Documents for sessions of the product panel: one without a record, and records written on
 // another computer with and without a password. Their text uses DejaVu Sans, Sans Bold and
-// Serif.
+// Serif. Also records as any computer wrote them, for documents of other fonts.
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/documents.h"
@@ -16,13 +17,22 @@ inline constexpr char kElsewherePassword[] = "from elsewhere";
 inline constexpr char kElsewhereFontList[] = "Contains fonts:\nDejaVu Sans";
 inline constexpr char kElsewhereMachine[] = "ELSEWHERE-0000-0000-0000-000000000000";
 
-// A record as another computer wrote it; its ZIP is an empty archive.
+// A record as the computer `machine` wrote it, requiring `password` unless it is empty; its ZIP
+// is an empty archive.
+inline std::string writtenRecord(const std::string& machine, const std::string& password,
+                                 const std::string& fontList) {
+  using nlohmann::json;
+  const json entries = json::array(
+      {json::object({{"boolean", !password.empty()}}), json::object({{"string", password}}),
+       json::object({{"binary", "UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA=="}}),
+       json::object({{"unicode", fontList}}), json::object({{"string", machine}})});
+  return json::object({{"b41x_Typecask", json::object({{"array", entries}})}}).dump();
+}
+
+// A record as another computer wrote it.
 inline std::string elsewhereRecord(bool passwordRequired) {
-  return std::string(R"({"b41x_Typecask": {"array": [{"boolean": )") +
-         (passwordRequired ? "true" : "false") + R"(}, {"string": ")" +
-         (passwordRequired ? kElsewherePassword : "") +
-         R"("}, {"binary": "UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA=="}, {"unicode": "Contains fonts:\nDejaVu Sans"}, {"string": ")" +
-         kElsewhereMachine + R"("}]}})";
+  return writtenRecord(kElsewhereMachine, passwordRequired ? kElsewherePassword : "",
+                       kElsewhereFontList);
 }
 
 struct PanelDocuments {
