@@ -284,6 +284,10 @@ bool flyout(Host& host, Script&, const Args& args, std::string& error) {
     error = "the window \"" + args[0] + "\" is not shown";
     return false;
   }
+  if (!host.desktop.modalStack().empty()) {
+    error = "a modal dialog is open";
+    return false;
+  }
   w->texts["flyoutChosen"] = args[1];
   host.send(w->owner, kCallerDesktop, kSelectorDesktopEvent, w->id, "flyout");
   return true;
