@@ -45,11 +45,10 @@ bool option(Host& host, Script&, const Args& args, std::string& error) {
   }
   if (name == "host-pref") {
     if (!needs(args, 4, "option host-pref SECTION KEY VALUE", error)) return false;
+    // The script's quotes are gone by now, so a word that is no other value is a text; one
+    // that reads as another value is written with quotes of its own ("\"2\"").
     HostPrefs::Value value;
-    if (!HostPrefs::parseValue(args[3], value)) {
-      error = "\"" + args[3] + "\" is not a boolean, a number or a \"quoted\" text";
-      return false;
-    }
+    if (!HostPrefs::parseValue(args[3], value)) value = args[3];
     if (!host.prefs.set(args[1], args[2], value)) {
       error = "cannot write the host preferences file " + host.prefs.file().string();
       return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct HostRun {
   bool obeyPermissions = false;
   std::chrono::seconds timeout{120};
   std::vector<std::string> environment;  // "NAME=VALUE" settings for the program alone
+  // The program's arguments in place of the script's file (or "-").
+  std::optional<std::vector<std::string>> arguments;
 };
 
 struct HostRunResult : SessionResult {
