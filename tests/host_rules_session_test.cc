@@ -1,7 +1,8 @@
 // What the host lets a session do and what it shows, held to what a person at the real host
-// could do and would see: a modal dialog holds the menus and the documents, typed text that
-// changes nothing sends nothing, plug-ins go in the reverse of their load order with every menu
-// item they take along shown, and each plug-in is listed under the name it gave itself.
+// could do and would see: a modal dialog holds the menus, the documents and the panels' flyouts,
+// typed text that changes nothing sends nothing, plug-ins go in the reverse of their load order
+// with every menu item they take along shown, and each plug-in is listed under the name it gave
+// itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +20,7 @@ using Lines = std::vector<std::string>;
 
 constexpr char kOpenAbout[] = "menu \"About Tessery Plugins\" \"Typecask...\"\n";
 
-TEST(HostRules, AModalDialogHoldsTheMenusAndTheDocuments) {
+TEST(HostRules, AModalDialogHoldsTheMenusTheDocumentsAndTheFlyouts) {
   TemporaryHome home;
   const std::string first = scriptQuoted((home.path() / "First.aidoc").string());
   const std::string other = scriptQuoted((home.path() / "Other.aidoc").string());
@@ -33,13 +34,15 @@ TEST(HostRules, AModalDialogHoldsTheMenusAndTheDocuments) {
       "close\n",
       "save\n",
       "save-as " + other + "\n",
+      // The panel's flyout, as any control of a window under the dialog.
+      "flyout Typecask useFreeMode\n",
   };
   for (const auto& command : commands) {
     SCOPED_TRACE(command);
-    const SessionResult result =
-        runSession("start\nnew " + first + "\n" + kOpenAbout + command + "quit\n");
+    const SessionResult result = runSession("option open-panels on\nstart\nnew " + first + "\n" +
+                                            kOpenAbout + command + "quit\n");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.errorOutput.find(":4: a modal dialog is open"), std::string::npos)
+    EXPECT_NE(result.errorOutput.find(":5: a modal dialog is open"), std::string::npos)
         << result.errorOutput;
     EXPECT_EQ(result.linesStartingWith({"dialog: About Typecask"}).size(), 1u) << result.output;
     EXPECT_FALSE(fs::exists(home.path() / "First.aidoc"));

@@ -3,6 +3,7 @@
 
 #include "clock.h"
 #include "host_prefs.h"
+#include "support/host_run.h"
 #include "support/session.h"
 
 namespace {
@@ -94,6 +95,50 @@ TEST(HostSession, ScriptErrorsNameTheLineAndFail) {
     EXPECT_EQ(result.exitCode, 1) << script;
     EXPECT_NE(result.errorOutput.find(message), std::string::npos)
         << script << " gave: " << result.errorOutput;
+  }
+}
+
+TEST(HostSession, ArgumentsItCannotRunExitWithTwo) {
+  TemporaryHome home;
+  const std::string nowhere = (home.path() / "nowhere.session").string();
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {{}, 2, "usage: typecask-host SCRIPT"},
+      {{"a.session", "b.session"}, 2, "usage: typecask-host SCRIPT"},
+      {{nowhere}, 2, "typecask-host: cannot read the script " + nowhere},
+      {{home.path().string()}, 2, "typecask-host: cannot read the script " + home.path().string()},
+      {{"--help"}, 0, "usage: typecask-host SCRIPT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? std::string("no arguments") : c.arguments[0]);
+    const auto result = testing_support::runHost({.arguments = c.arguments});
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_NE(result.errorOutput.find(c.message), std::string::npos) << result.errorOutput;
+    EXPECT_EQ(result.output, "");
+  }
+}
+
+TEST(HostSession, AHostPreferenceIsStoredAsTheValueItReadsAs) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"true", "true"},
+      {"2", "2"},
+      {"0.5", "0.5"},
+      {"\"text\"", "\"text\""},
+      {"\"https://maker.test two\"", "\"https://maker.test two\""},
+      {"\"\"", "\"\""},
+      // A text that reads as another value has quotes of its own.
+      {"\"\\\"2\\\"\"", "\"2\""},
+      {"\"\\\"text\\\"\"", "\"text\""},
+  };
+  for (const auto& [written, stored] : cases) {
+    SCOPED_TRACE(written);
+    TemporaryHome home;
+    const auto result = runSession(std::string("option host-pref Qv key ") + written + "\n");
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(readFile(hostPrefsFile(home)), std::string("[Qv]\nkey = ") + stored + "\n");
   }
 }
 

@@ -177,18 +177,23 @@ TEST_F(PanelControls, TheHostTakesTheFocusFromThePanelForItsCommandsAndDialogs) 
     EXPECT_TRUE(app.host().desktop.focusIsWithHost());
   }
 
-  // A modal dialog takes it as it opens.
-  app.plugin().passwordField.focus();
+  // A modal dialog takes it as it opens, and the edit in progress there ends first.
+  app.run("key Typecask Password: x\n");
+  const std::string typed = app.plugin().passwordField.text();
+  ASSERT_NE(theGlobals.password, typed);
   bool focusWithHost = false;
+  std::string heard;
   const auto driver = app.host().modalDriver;
   app.host().modalDriver = [&](uint64_t window) {
     focusWithHost = app.host().desktop.focusIsWithHost();
+    heard = theGlobals.password;
     app.host().desktop.endModal(window, 0);
   };
   app.host().runAsModule(app.host().modules().front().id,
                          [&] { app.plugin().promptForPassword("Please enter the password", ""); });
   app.host().modalDriver = driver;
   EXPECT_TRUE(focusWithHost);
+  EXPECT_EQ(heard, typed) << "the field's owner heard of the edit before the dialog came";
 }
 
 TEST_F(PanelControls, ThePromptsAnswerIsKeptUntilTheSettingsAreReadAgain) {

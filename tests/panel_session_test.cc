@@ -283,9 +283,10 @@ std::vector<std::string> shownFields(const SessionResult& result) {
 
 TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
   // Plain and Open archived here with "pw" and "pass"; Plain is current, and an "x" is being
-  // typed into its field when a document command, a menu command or the timer comes. The
-  // panel is shown at once and after the next timer, then Update writes the current
-  // document's archive (a new document has no text to archive, so only its field counts).
+  // typed into its field when a document command, a menu command or the timer comes. A document
+  // command ends the edit, so Plain's archive takes "pwx" before the command acts. The panel is
+  // shown at once and after the next timer, then Update writes the current document's archive (a
+  // new document has no text to archive, so only its field counts).
   const std::string setUp = openCommand(documents.plain) + "type Typecask Password: pw\n" +
                             openCommand(documents.openElsewhere) +
                             "type Typecask Password: pass\nswitch 1\nkey Typecask Password: x\n";
@@ -298,6 +299,12 @@ TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
   } cases[] = {
       {"the timer alone", "", {"\"***\"", "\"***\""}, documents.plain, "pwx"},
       {"switch", "switch 2\n", {"\"****\"", "\"****\""}, documents.openElsewhere, "pass"},
+      // The paste is compared with Open's text, not with the one Plain's edit began with.
+      {"switch, then a paste of the text Plain's edit began with",
+       "switch 2\ntype Typecask Password: pw\n",
+       {"\"**\"", "\"**\""},
+       documents.openElsewhere,
+       "pw"},
       {"open",
        openCommand(documents.openElsewhere),
        {"\"****\"", "\"****\""},
@@ -309,8 +316,9 @@ TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
        {"\"\"", "\"\""},
        {},
        nullptr},
-      // The save refreshes nothing, but the field is no longer being edited.
-      {"save", "save\n", {"\"***\"", "\"**\""}, documents.plain, "pw"},
+      {"save", "save\n", {"\"***\"", "\"***\""}, documents.plain, "pwx"},
+      // Opening the menus refreshes the panel, field and all, before the command takes the
+      // focus: the edit ends on the text it began with.
       {"menu",
        "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n"
        "click \"Enter a password\" Cancel\n",

@@ -45,11 +45,10 @@ bool option(Host& host, Script&, const Args& args, std::string& error) {
   }
   if (name == "host-pref") {
     if (!needs(args, 4, "option host-pref SECTION KEY VALUE", error)) return false;
+    // The script's quotes are gone by now, so a word that is no other value is a text; one
+    // that reads as another value is written with quotes of its own ("\"2\"").
     HostPrefs::Value value;
-    if (!HostPrefs::parseValue(args[3], value)) {
-      error = "\"" + args[3] + "\" is not a boolean, a number or a \"quoted\" text";
-      return false;
-    }
+    if (!HostPrefs::parseValue(args[3], value)) value = args[3];
     if (!host.prefs.set(args[1], args[2], value)) {
       error = "cannot write the host preferences file " + host.prefs.file().string();
       return false;
@@ -202,9 +201,6 @@ bool check(Host& host, Script&, const Args& args, std::string& error) {
   return w && toggle(host, *w, error);
 }
 
-// The text a field held when the first key of the edit in progress came.
-constexpr char kTextBeforeEdit[] = "textBeforeEdit";
-
 // Text set at once is a paste: no key stands behind the change, so the field's filter
 // ("changing") sees it without a last typed character. Editing then ends, and the field's
 // owner hears of it ("changed") only when the edit left a text other than the one it began with.
@@ -216,7 +212,7 @@ bool type(Host& host, Script&, const Args& args, std::string& error) {
   if (!host.desktop.canAct(*w, error)) return false;
   const uint64_t id = w->id;
   const std::string before = w->text("text");
-  const auto began = w->texts.find(kTextBeforeEdit);
+  const auto began = w->texts.find(Desktop::kTextBeforeEdit);
   const std::string original = began == w->texts.end() ? before : began->second;
   if (args[2] != before) {
     const std::string typedBefore = w->text("lastTyped");
@@ -232,7 +228,7 @@ bool type(Host& host, Script&, const Args& args, std::string& error) {
   }
   Desktop::Object* still = host.desktop.find(id);
   if (!still) return true;
-  still->texts.erase(kTextBeforeEdit);
+  still->texts.erase(Desktop::kTextBeforeEdit);
   if (still->text("text") == original) return true;
   return host.desktop.act(*still, "changed", error);
 }
@@ -244,8 +240,8 @@ bool key(Host& host, Script&, const Args& args, std::string& error) {
   w = host.desktop.captioned(*w);
   std::string& text = w->texts["text"];
   const std::string before = text;
-  const bool startsEdit = !w->texts.count(kTextBeforeEdit);
-  if (startsEdit) w->texts[kTextBeforeEdit] = before;
+  const bool startsEdit = !w->texts.count(Desktop::kTextBeforeEdit);
+  if (startsEdit) w->texts[Desktop::kTextBeforeEdit] = before;
   if (args[2] == "\\b" || args[2] == "\b") {
     if (!text.empty()) {
       size_t cut = text.size() - 1;
@@ -263,7 +259,7 @@ bool key(Host& host, Script&, const Args& args, std::string& error) {
   if (host.desktop.act(*w, "changing", error)) return true;
   if (Desktop::Object* still = host.desktop.find(w->id)) {
     still->texts["text"] = before;
-    if (startsEdit) still->texts.erase(kTextBeforeEdit);
+    if (startsEdit) still->texts.erase(Desktop::kTextBeforeEdit);
   }
   if (focusBefore)
     host.desktop.setNumber(focusBefore, "focused", 1);
@@ -284,6 +280,10 @@ bool flyout(Host& host, Script&, const Args& args, std::string& error) {
     error = "the window \"" + args[0] + "\" is not shown";
     return false;
   }
+  if (!host.desktop.modalStack().empty()) {
+    error = "a modal dialog is open";
+    return false;
+  }
   w->texts["flyoutChosen"] = args[1];
   host.send(w->owner, kCallerDesktop, kSelectorDesktopEvent, w->id, "flyout");
   return true;
@@ -302,9 +302,12 @@ bool menu(Host& host, Script&, const Args& args, std::string& error) {
     error = "the menu item \"" + args[1] + "\" is disabled";
     return false;
   }
-  // A menu command takes the keyboard focus from a panel, as a document command does.
-  host.desktop.returnFocusToHost();
-  host.send(item->owner, kCallerAIMenu, kSelectorAIGoMenuItem, item->id);
+  // A menu command takes the keyboard focus from a panel, as a document command does; the
+  // field's owner may hear of the edit it ends first.
+  const uint64_t id = item->id;
+  host.desktop.takeFocus();
+  if (Menus::Item* still = host.menus.item(id))
+    host.send(still->owner, kCallerAIMenu, kSelectorAIGoMenuItem, id);
   return true;
 }
 

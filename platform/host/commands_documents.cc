@@ -29,11 +29,10 @@ bool open(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 1, "open FILE", error)) return false;
   const auto file = fileOf(args[0]);
   if (Document* already = host.documents.findFile(file)) {
-    if (already == host.documents.current()) {
-      // Nothing changes, but the command still takes the focus, as any document command does.
-      host.desktop.returnFocusToHost();
-      return true;
-    }
+    // The focus goes first, also when nothing else changes, so that an edit in the panel ends
+    // while its document is still the current one.
+    host.desktop.takeFocus();
+    if (already == host.documents.current()) return true;
     for (int i = 0; i < host.documents.count(); ++i)
       if (host.documents.at(i) == already) host.documents.makeCurrent(i);
     host.notify(kDocumentChanged);
@@ -41,6 +40,7 @@ bool open(Host& host, Script&, const Args& args, std::string& error) {
   }
   Document document;
   if (!readDocument(file, document, error)) return false;
+  host.desktop.takeFocus();
   host.documents.add(std::move(document));
   host.notify(kDocumentChanged);
   return true;
@@ -55,6 +55,7 @@ bool newDocument(Host& host, Script&, const Args& args, std::string& error) {
   }
   Document document;
   document.file = file;
+  host.desktop.takeFocus();
   host.documents.add(std::move(document));
   host.notify(kDocumentChanged);
   return true;
@@ -69,10 +70,8 @@ bool switchTo(Host& host, Script&, const Args& args, std::string& error) {
             std::to_string(host.documents.count()) + ")";
     return false;
   }
-  if (int(number) - 1 == host.documents.currentIndex()) {
-    host.desktop.returnFocusToHost();
-    return true;
-  }
+  host.desktop.takeFocus();
+  if (int(number) - 1 == host.documents.currentIndex()) return true;
   host.documents.makeCurrent(int(number) - 1);
   host.notify(kDocumentChanged);
   return true;
@@ -80,6 +79,7 @@ bool switchTo(Host& host, Script&, const Args& args, std::string& error) {
 
 bool close(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 0, "close", error) || !currentOrError(host, error)) return false;
+  host.desktop.takeFocus();
   host.documents.closeCurrent();
   host.notify(kDocumentClosed);
   if (host.documents.count() > 0) host.notify(kDocumentChanged);

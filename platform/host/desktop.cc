@@ -292,6 +292,17 @@ void Desktop::endModal(uint64_t window, int32_t result) {
   if (Object* w = find(window)) w->numbers["visible"] = 0;
 }
 
+void Desktop::takeFocus() {
+  Object* field = find(focused_);
+  focused_ = 0;
+  if (!field) return;
+  const auto began = field->texts.find(kTextBeforeEdit);
+  if (began == field->texts.end()) return;
+  const bool changed = field->text("text") != began->second;
+  field->texts.erase(began);
+  if (changed && sink_) sink_(*field, "changed");
+}
+
 int32_t Desktop::modalResult(uint64_t window) const {
   auto it = results_.find(window);
   return it == results_.end() ? 0 : it->second;

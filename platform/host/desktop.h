@@ -86,6 +86,13 @@ class Desktop {
   // The widget that has the keyboard focus, or 0 when the host's document window has it.
   uint64_t focusedWidget() const { return focused_; }
   void returnFocusToHost() { focused_ = 0; }
+  // The host takes the keyboard focus for a command of its own or a modal dialog. A field being
+  // edited loses it as it would to a person's click elsewhere: the edit ends, and the field's
+  // owner hears "changed" when the text is not the one the edit began with.
+  void takeFocus();
+
+  // The text a field held when the first key of the edit in progress came.
+  static constexpr char kTextBeforeEdit[] = "textBeforeEdit";
 
  private:
   void reportVisibility(const Object& window, bool visible);

@@ -251,7 +251,7 @@ void Host::unsubscribe(uint64_t subscription) {
 void Host::notify(const std::string& name) {
   // Document commands are told through notifiers: like a menu command, each takes the keyboard
   // focus from a panel before the plug-ins hear of it.
-  desktop.returnFocusToHost();
+  desktop.takeFocus();
   // A handler may subscribe or unsubscribe, so the list is copied first.
   const auto subscribers = subscriptions_;
   for (const auto& s : subscribers) {
@@ -281,7 +281,9 @@ int32_t Host::runModal(uint64_t window) {
   // A modal dialog takes the keyboard focus from the windows under it; a field of its own that
   // was given the focus keeps it.
   const Desktop::Object* focused = desktop.find(desktop.focusedWidget());
-  if (!focused || focused->parent != window) desktop.returnFocusToHost();
+  if (!focused || focused->parent != window) desktop.takeFocus();
+  // An edit that ended may have taken the dialog away.
+  if (!desktop.find(window)) return 0;
   desktop.modalStack().push_back(window);
   desktop.setNumber(window, "visible", 1);
   if (modalDriver) modalDriver(window);

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
   std::ifstream file;
   if (!interactive) {
     file.open(argv[1]);
-    if (!file) {
+    // A folder opens as a stream, but nothing can be read from it.
+    std::error_code ignored;
+    if (!file || std::filesystem::is_directory(argv[1], ignored)) {
       std::fprintf(stderr, "typecask-host: cannot read the script %s\n", argv[1]);
       return 2;
     }

@@ -76,13 +76,18 @@ HostRunResult runHost(const HostRun& run) {
   std::vector<char*> envp;
   for (auto& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string program = TYPECASK_HOST_PROGRAM;
-  std::string argument = run.interactive ? "-" : scriptFile.string();
-  char* argv[] = {program.data(), argument.data(), nullptr};
+  std::vector<std::string> words{TYPECASK_HOST_PROGRAM};
+  if (run.arguments)
+    words.insert(words.end(), run.arguments->begin(), run.arguments->end());
+  else
+    words.push_back(run.interactive ? "-" : scriptFile.string());
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
   HostRunResult result;
   const pid_t child = ::fork();
-  if (child == 0) runChild(run, input, out, err, argv, envp.data());
+  if (child == 0) runChild(run, input, out, err, argv.data(), envp.data());
   if (child > 0) {
     const auto deadline = std::chrono::steady_clock::now() + run.timeout;
     int status = 0;

@@ -29,6 +29,8 @@ struct HostRun {
   std::optional<User> user;
   std::chrono::seconds timeout{120};
   std::vector<std::string> environment;  // "NAME=VALUE" settings for the program alone
+  // The program's arguments in place of the script's file (or "-").
+  std::optional<std::vector<std::string>> arguments;
 };
 
 struct HostRunResult : SessionResult {
