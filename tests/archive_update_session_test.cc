@@ -271,12 +271,8 @@ TEST_F(ArchiveUpdateSession, WhereTheTrashRefusesTheWorkspaceIsDeletedOutright) 
   }
 }
 
-TEST_F(ArchiveUpdateSession, TheTrashHoldsOnlyTheLatestWorkspaceAndZip) {
-  const auto file = document("Poster", threeFonts);
-  const SessionResult result = run(file, std::string(kAutoOn) + kUpdate + kUpdate + kUpdate);
-  EXPECT_EQ(messages(result), kNoLines) << result.output;
-
-  const auto trash = home.path() / ".local/share/Trash";
+// The paths of the items in a trash as its info files give them, in order.
+std::vector<std::string> trashedPaths(const std::filesystem::path& trash) {
   std::vector<std::string> trashed;
   for (const auto& info : std::filesystem::directory_iterator(trash / "info")) {
     const std::string text = readFile(info.path());
@@ -284,12 +280,50 @@ TEST_F(ArchiveUpdateSession, TheTrashHoldsOnlyTheLatestWorkspaceAndZip) {
     trashed.push_back(text.substr(path + 6, text.find('\n', path + 1) - path - 6));
   }
   std::sort(trashed.begin(), trashed.end());
-  EXPECT_EQ(trashed, (std::vector<std::string>{temporary().string() + "/b41x_tmp",
-                                               temporary().string() + "/b41x_tmp.zip"}))
-      << "four updates, the last before the save";
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash / "files"),
-                          std::filesystem::directory_iterator()),
-            2);
+  return trashed;
+}
+
+TEST_F(ArchiveUpdateSession, TheTrashHoldsOnlyTheLatestWorkspaceAndZip) {
+  const auto elsewhere = home.path() / "elsewhere";
+  const std::string uid = std::to_string(::geteuid());
+  const struct {
+    const char* what;
+    bool linkedToAnotherMount;
+    std::filesystem::path trash;
+    std::vector<std::string> trashed;
+  } cases[] = {
+      {"the home trash",
+       false,
+       home.path() / ".local/share/Trash",
+       {temporary().string() + "/b41x_tmp", temporary().string() + "/b41x_tmp.zip"}},
+      // The trash at the top of the mount holds paths relative to that top.
+      {"a temporary folder linked to another mount",
+       true,
+       elsewhere / (".Trash-" + uid),
+       {"temporary/b41x_tmp", "temporary/b41x_tmp.zip"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Automatic archiving starts off again.
+    std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+    std::optional<TemporaryMount> mount;
+    if (c.linkedToAnotherMount) {
+      mount.emplace(elsewhere, "ramfs");
+      if (!mount->mounted()) GTEST_SKIP() << mount->refusal();
+      std::filesystem::create_directories(elsewhere / "temporary");
+      std::filesystem::remove_all(temporary());
+      std::filesystem::create_directories(temporary().parent_path());
+      std::filesystem::create_directory_symlink(elsewhere / "temporary", temporary());
+    }
+    const auto file = document("Poster", threeFonts);
+    const SessionResult result =
+        run(file, std::string(kAutoOn) + kUpdate + kUpdate + kUpdate + kUpdate + kUpdate);
+    EXPECT_EQ(messages(result), kNoLines) << result.output;
+    EXPECT_EQ(trashedPaths(c.trash), c.trashed) << "six updates, the last before the save";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.trash / "files"),
+                            std::filesystem::directory_iterator()),
+              2);
+  }
 }
 
 TEST_F(ArchiveUpdateSession, AFontFileThatIsAPipeIsLeftOutAsAMissingOne) {
