@@ -35,23 +35,38 @@ std::string recordText(const std::filesystem::path& document) {
   return json["dictionary"]["b41x_Typecask"].dump();
 }
 
-// The names of the members of the ZIP in entry 2 of a document file's record.
-std::vector<std::string> zipMembersInFile(const std::filesystem::path& document) {
+// The members of the ZIP in entry 2 of a document file's record: (name, bytes) of each.
+std::vector<std::pair<std::string, std::string>> zipContentsInFile(
+    const std::filesystem::path& document) {
   const auto json = nlohmann::json::parse(readFile(document));
   std::string zip;
   EXPECT_TRUE(host::decodeBase64(json["dictionary"]["b41x_Typecask"]["array"][2]["binary"], zip));
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, std::string>> members;
   zip_error_t error;
   zip_source_t* source = zip_source_buffer_create(zip.data(), zip.size(), 0, &error);
   zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
   if (!archive) {
     ADD_FAILURE() << "the record's ZIP does not open";
     if (source) zip_source_free(source);
-    return names;
+    return members;
   }
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-    names.push_back(zip_get_name(archive, zip_uint64_t(i), 0));
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t stat;
+    zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+    std::string bytes(stat.size, '\0');
+    zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+    if (!file || zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
+      ADD_FAILURE() << "member " << stat.name << " does not read";
+    if (file) zip_fclose(file);
+    members.emplace_back(stat.name, bytes);
+  }
   zip_close(archive);
+  return members;
+}
+
+std::vector<std::string> zipMembersInFile(const std::filesystem::path& document) {
+  std::vector<std::string> names;
+  for (const auto& member : zipContentsInFile(document)) names.push_back(member.first);
   return names;
 }
 
@@ -334,6 +349,50 @@ TEST_F(ArchiveUpdateSession, AFontFileThatIsAPipeIsLeftOutAsAMissingOne) {
   ASSERT_EQ(record.size(), 5u);
   EXPECT_EQ(record[3], "unicode:Contains fonts:\nAlpha");
   EXPECT_EQ(zipMembersInFile(file), std::vector<std::string>{"Alpha.ttf"});
+}
+
+// Files of different fonts that share a name are all kept, the later ones under a name of their
+// own; a file that several runs or fonts name is kept once.
+TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
+  writeFile(work / "a/Font.ttf", "Alpha's file");
+  writeFile(work / "b/Font.ttf", "Beta's file");
+  writeFile(work / "c/Font 2.ttf", "Gamma's file");
+  writeCatalogue(work / "fonts.json", {{"Alpha", "Alpha", {"a/Font.ttf"}, true},
+                                       {"AlphaTwin", "Alpha Twin", {"a/Font.ttf"}, true},
+                                       {"Beta", "Beta", {"b/Font.ttf"}, true},
+                                       {"Gamma", "Gamma", {"c/Font 2.ttf"}, true}});
+  using Members = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* what;
+    std::vector<Frame> frames;
+    Members members;
+    std::string fontList;
+  } cases[] = {
+      {"two fonts, one file name",
+       {{{"Alpha", "one "}, {"Beta", "two "}, {"Alpha", "three"}}, {{"AlphaTwin", "four"}}},
+       {{"Font 2.ttf", "Beta's file"}, {"Font.ttf", "Alpha's file"}},
+       "Contains fonts:\nAlpha\nAlpha Twin\nBeta"},
+      {"the first met keeps the name",
+       {{{"Beta", "one "}, {"Alpha", "two"}}},
+       {{"Font 2.ttf", "Alpha's file"}, {"Font.ttf", "Beta's file"}},
+       "Contains fonts:\nAlpha\nBeta"},
+      {"a new name is one no other file has",
+       {{{"Gamma", "one "}, {"Alpha", "two "}, {"Beta", "three"}}},
+       {{"Font 2.ttf", "Gamma's file"},
+        {"Font 3.ttf", "Beta's file"},
+        {"Font.ttf", "Alpha's file"}},
+       "Contains fonts:\nAlpha\nBeta\nGamma"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = document("Poster", c.frames);
+    const SessionResult result = run(file, kUpdate);
+    EXPECT_EQ(messages(result), kNoLines) << result.output;
+    const auto record = describeRecordInFile(file);
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[3], "unicode:" + c.fontList);
+    EXPECT_EQ(zipContentsInFile(file), c.members);
+  }
 }
 
 }  // namespace
