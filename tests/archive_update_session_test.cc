@@ -1,7 +1,7 @@
 // Updating a document's archive in sessions of the real host: a failed update keeps the archive
 // that was there, an archive written elsewhere keeps its password, a font this computer has no
-// file for is not dropped without a question, and the workspace leaves at most one copy in the
-// trash, or none where there is no trash.
+// file for is not dropped without a question, the workspace leaves at most one copy in the
+// trash, or none where there is no trash, and font files that share a name are all kept.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -12,6 +12,7 @@
 #include <random>
 
 #include "dictionary.h"
+#include "support/host_run.h"
 #include "support/mounts.h"
 #include "support/panel_documents.h"
 #include "support/session.h"
@@ -103,17 +104,25 @@ class ArchiveUpdateSession : public ::testing::Test {
   }
 
   // Starts the host with the catalogue and the cache folder, opens the panel and the document,
-  // runs the script and saves the document.
-  SessionResult run(const std::filesystem::path& file, const std::string& script) {
-    SessionResult result =
-        runSession("option fonts " + scriptQuoted((work / "fonts.json").string()) + "\n" + kStart +
-                       openCommand(file) + script + "save\nquit\n",
-                   {"XDG_CACHE_HOME=" + cache.string()});
+  // runs the script and saves the document. With `relativeHome` the host runs in `current()`
+  // with a HOME relative to it, and so has a relative temporary folder.
+  SessionResult run(const std::filesystem::path& file, const std::string& script,
+                    bool relativeHome = false) {
+    HostRun settings;
+    settings.script = "option fonts " + scriptQuoted((work / "fonts.json").string()) + "\n" +
+                      kStart + openCommand(file) + script + "save\nquit\n";
+    settings.environment = {"XDG_CACHE_HOME=" + cache.string()};
+    if (relativeHome) {
+      settings.environment = {"HOME=home"};
+      settings.workingFolder = current();
+    }
+    HostRunResult result = runHost(settings);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     return result;
   }
 
   std::filesystem::path temporary() const { return cache / "typecask-host/temporary"; }
+  std::filesystem::path current() const { return home.path() / "current"; }
 
   TemporaryHome home;
   std::filesystem::path work;
@@ -128,24 +137,28 @@ TEST_F(ArchiveUpdateSession, AFailedUpdateKeepsTheArchiveThatWasThere) {
     const char* what;
     std::string mountOptions;  // a tmpfs of this size under the cache; none when empty
     bool fileForTheWorkspace;  // a file where the host's temporary folder should be
+    bool relativeTemporary;    // the host's temporary folder is relative to its current folder
     bool archiveBefore;
     std::vector<Frame> frames;
     std::vector<std::string> told;
     std::vector<std::string> recordAfter;  // empty: exactly as it was
   } cases[] = {
-      {"the workspace cannot be made", "", true, true, threeFonts, {kWorkspaceFailed}, {}},
+      {"the workspace cannot be made", "", true, false, true, threeFonts, {kWorkspaceFailed}, {}},
+      // It would be made wherever the host was started, over what is there.
+      {"a relative temporary folder", "", false, true, true, threeFonts, {kWorkspaceFailed}, {}},
       // Room for the three copies (288 KB) but not for the ZIP as well.
-      {"the ZIP cannot be written", "size=400k", false, true, threeFonts, {kZipFailed}, {}},
+      {"the ZIP cannot be written", "size=400k", false, false, true, threeFonts, {kZipFailed}, {}},
       // Not even room for one copy: the update must not pass for one without fonts.
-      {"no font file can be copied", "size=64k", false, true, threeFonts, {kZipFailed}, {}},
+      {"no font file can be copied", "size=64k", false, false, true, threeFonts, {kZipFailed}, {}},
       {"no font file can be copied, no archive before",
        "size=64k",
+       false,
        false,
        false,
        threeFonts,
        {kZipFailed},
        twoEntries},
-      {"no text frame: nothing to keep", "", false, true, {}, kNoLines, twoEntries},
+      {"no text frame: nothing to keep", "", false, false, true, {}, kNoLines, twoEntries},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -156,11 +169,21 @@ TEST_F(ArchiveUpdateSession, AFailedUpdateKeepsTheArchiveThatWasThere) {
       if (!mount->mounted()) GTEST_SKIP() << mount->refusal();
     }
     if (c.fileForTheWorkspace) writeFile(temporary(), "a file where a folder should be");
+    // What the user keeps where a relative workspace would go.
+    const auto relative = current() / "home/.cache/typecask-host/temporary";
+    if (c.relativeTemporary) {
+      writeFile(relative / "b41x_tmp/notes.txt", "notes");
+      writeFile(relative / "b41x_tmp.zip", "a ZIP of the user's");
+    }
     const auto file = document("Poster", c.frames, c.archiveBefore ? elsewhereRecord(false) : "{}");
     const std::string before = recordText(file);
 
-    const SessionResult result = run(file, kUpdate);
+    const SessionResult result = run(file, kUpdate, c.relativeTemporary);
     EXPECT_EQ(messages(result), c.told) << result.output;
+    if (c.relativeTemporary) {
+      EXPECT_EQ(readFile(relative / "b41x_tmp/notes.txt"), "notes");
+      EXPECT_EQ(readFile(relative / "b41x_tmp.zip"), "a ZIP of the user's");
+    }
     if (c.recordAfter.empty())
       EXPECT_EQ(recordText(file), before) << "the archive is not exactly as it was";
     else

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -35,6 +36,7 @@ bool dropPermissionOverrides() {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
   }
   if (run.obeyPermissions && ::geteuid() == 0 && !dropPermissionOverrides()) ::_exit(126);
+  if (!run.workingFolder.empty() && ::chdir(run.workingFolder.c_str()) != 0) ::_exit(126);
   ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
@@ -62,7 +64,13 @@ HostRunResult runHost(const HostRun& run) {
   const std::string err = (folder / "stderr").string();
 
   std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  const auto nameOf = [](const std::string& setting) {
+    return setting.substr(0, setting.find('='));
+  };
+  for (char** e = environ; *e; ++e)
+    if (std::none_of(run.environment.begin(), run.environment.end(),
+                     [&](const std::string& setting) { return nameOf(setting) == nameOf(*e); }))
+      environment.emplace_back(*e);
   for (const auto& setting : run.environment) environment.push_back(setting);
   std::vector<char*> envp;
   for (auto& e : environment) envp.push_back(e.data());

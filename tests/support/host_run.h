@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ struct HostRun {
   // Root loses CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, so permission bits bind it too.
   bool obeyPermissions = false;
   std::chrono::seconds timeout{120};
-  std::vector<std::string> environment;  // "NAME=VALUE" settings for the program alone
+  // "NAME=VALUE" settings for the program alone, in place of the test's own of that name.
+  std::vector<std::string> environment;
+  std::filesystem::path workingFolder;  // the program's current folder; empty: the test's
 };
 
 struct HostRunResult : SessionResult {
