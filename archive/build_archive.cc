@@ -86,8 +86,8 @@ AIErr Plugin::buildArchive(AIArrayRef archiveRecord) {
   sAIUser->setProgressText(ai::UnicodeString(kProgressText).ref());
 
   const std::string workspace = workspaceFolder();
-  if (hdi::core::pathExists(workspace)) hdi::core::deletePath(workspace);
-  if (!hdi::core::makeFolder(workspace, 0777)) {
+  if (!workspace.empty() && hdi::core::pathExists(workspace)) hdi::core::deletePath(workspace);
+  if (workspace.empty() || !hdi::core::makeFolder(workspace, 0777)) {
     hdi::core::alert(kWorkspaceFailed);
     return kOops;
   }

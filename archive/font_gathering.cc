@@ -39,6 +39,20 @@ AIFontKey fontKeyOf(const hdi::core::TextRange& run) {
   return engineKey ? engineKey : key;
 }
 
+std::string FontGathering::copyName(const std::string& source, const std::string& name) const {
+  if (const auto known = copyNames_.find(source); known != copyNames_.end()) return known->second;
+  // The ZIP is flat, so a second file of one name would replace the first: it becomes
+  // "Font 2.ttf", keeping its extension.
+  const size_t dot = name.rfind('.');
+  const bool extension = dot != std::string::npos && dot > 0;
+  const std::string stem = extension ? name.substr(0, dot) : name;
+  const std::string suffix = extension ? name.substr(dot) : std::string();
+  std::string candidate = name;
+  for (int number = 2; takenNames_.count(candidate); ++number)
+    candidate = stem + " " + std::to_string(number) + suffix;
+  return candidate;
+}
+
 void FontGathering::gatherRun(const hdi::core::TextRange& run) {
   if (failed_) return;
   const AIFontKey key = fontKeyOf(run);
@@ -56,9 +70,12 @@ void FontGathering::gatherRun(const hdi::core::TextRange& run) {
       const std::string source = file.fullPath(false).asUTF8();
       ai::UnicodeString name;
       sAIFont->getFontName(key, name.ref(), false);
-      const std::string destination = workspace_ + file.fileName(false).asUTF8();
+      const std::string copy = copyName(source, file.fileName(false).asUTF8());
+      const std::string destination = workspace_ + copy;
       switch (hdi::core::copyFile(source, destination)) {
         case hdi::core::CopyResult::Copied:
+          copyNames_.emplace(source, copy);
+          takenNames_.insert(copy);
           copiedFiles_.push_back(destination);
           archivedNames_.push_back(name);
           break;

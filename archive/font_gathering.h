@@ -1,6 +1,8 @@
 // Gathering a document's font files into the workspace, run by run.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,8 @@ class FontGathering {
 
   // A copy failed for another reason than a missing source (a full disk, say).
   bool failed() const { return failed_; }
-  // Paths of the copies in the workspace, one per copy made (repeats included).
+  // Paths of the copies in the workspace, one per copy made (repeats included). A file of the
+  // same name as one copied before from another place is kept under a name of its own.
   std::vector<std::string>& copiedFiles() { return copiedFiles_; }
   // The font's name for each copy made.
   std::vector<ai::UnicodeString>& archivedNames() { return archivedNames_; }
@@ -35,7 +38,12 @@ class FontGathering {
   bool anyNotCopied() const { return anyNotCopied_; }
 
  private:
+  // The name in the workspace for the file at `source` whose own name is `name`.
+  std::string copyName(const std::string& source, const std::string& name) const;
+
   std::string workspace_;
+  std::map<std::string, std::string> copyNames_;  // source path to its name in the workspace
+  std::set<std::string> takenNames_;
   std::vector<std::string> copiedFiles_;
   std::vector<ai::UnicodeString> archivedNames_;
   ai::UnicodeString notCopied_;

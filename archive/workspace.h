@@ -8,7 +8,8 @@ namespace tcask {
 
 inline constexpr int kHostTemporaryFolder = 1060;
 
-// The workspace folder's path, ending with a separator.
+// The workspace folder's path, ending with a separator, and the ZIP's path; both empty when
+// the host's folder is not an absolute path.
 std::string workspaceFolder();
 std::string workspaceZipPath();
 

@@ -159,18 +159,18 @@ TEST_F(ArchiveCreation, TwoFontsWithOneFileName) {
   writeFile(folder / "b" / "Shared.ttf", "from B");
   useCatalogue(
       {{"FontA", "Font A", {"a/Shared.ttf"}, true}, {"FontB", "Font B", {"b/Shared.ttf"}, true}});
-  const std::pair<std::vector<Frame>, std::string> cases[] = {
-      {{{{"FontA", "1"}, {"FontB", "2"}}}, "from B"},
-      {{{{"FontB", "1"}}, {{"FontA", "2"}}}, "from A"},
+  using Members = std::vector<std::pair<std::string, std::string>>;
+  const std::pair<std::vector<Frame>, Members> cases[] = {
+      {{{{"FontA", "1"}, {"FontB", "2"}}}, {{"Shared 2.ttf", "from B"}, {"Shared.ttf", "from A"}}},
+      {{{{"FontB", "1"}}, {{"FontA", "2"}}},
+       {{"Shared 2.ttf", "from A"}, {"Shared.ttf", "from B"}}},
   };
-  for (const auto& [frames, content] : cases) {
-    SCOPED_TRACE(content);
+  for (const auto& [frames, members] : cases) {
+    SCOPED_TRACE(members[0].second);
     open(frames);
     update();
-    const auto members = zipMembers(zipOfRecord(*currentRecord(app.host())));
-    ASSERT_EQ(members.size(), 1u) << "one copy of that name, the last made";
-    EXPECT_EQ(members[0].first, "Shared.ttf");
-    EXPECT_EQ(members[0].second, content);
+    EXPECT_EQ(zipMembers(zipOfRecord(*currentRecord(app.host()))), members)
+        << "both files, the one met first under its own name";
     EXPECT_EQ(record()[3], "unicode:Contains fonts:\nFont A\nFont B");
   }
 }

@@ -1,8 +1,8 @@
 // Updating a document's archive in sessions of the real host: a failed update keeps the archive
 // that was there, an archive written elsewhere keeps its password, a font this computer has no
-// file for is not dropped without a question, and the workspace leaves at most one copy in the
-// trash, or none where there is no trash; the host makes its temporary folder the user's alone
-// only where it makes it.
+// file for is not dropped without a question, the workspace leaves at most one copy in the
+// trash, or none where there is no trash, font files that share a name are all kept, and the
+// host makes its temporary folder the user's alone only where it makes it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -14,6 +14,7 @@
 
 #include "base/machine_identifier.h"
 #include "dictionary.h"
+#include "support/host_run.h"
 #include "support/mounts.h"
 #include "support/panel_documents.h"
 #include "support/panel_view.h"
@@ -41,23 +42,38 @@ std::string recordText(const std::filesystem::path& document) {
   return json["dictionary"]["b41x_Typecask"].dump();
 }
 
-// The names of the members of the ZIP in entry 2 of a document file's record.
-std::vector<std::string> zipMembersInFile(const std::filesystem::path& document) {
+// The members of the ZIP in entry 2 of a document file's record: (name, bytes) of each.
+std::vector<std::pair<std::string, std::string>> zipContentsInFile(
+    const std::filesystem::path& document) {
   const auto json = nlohmann::json::parse(readFile(document));
   std::string zip;
   EXPECT_TRUE(host::decodeBase64(json["dictionary"]["b41x_Typecask"]["array"][2]["binary"], zip));
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, std::string>> members;
   zip_error_t error;
   zip_source_t* source = zip_source_buffer_create(zip.data(), zip.size(), 0, &error);
   zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
   if (!archive) {
     ADD_FAILURE() << "the record's ZIP does not open";
     if (source) zip_source_free(source);
-    return names;
+    return members;
   }
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-    names.push_back(zip_get_name(archive, zip_uint64_t(i), 0));
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t stat;
+    zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+    std::string bytes(stat.size, '\0');
+    zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+    if (!file || zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
+      ADD_FAILURE() << "member " << stat.name << " does not read";
+    if (file) zip_fclose(file);
+    members.emplace_back(stat.name, bytes);
+  }
   zip_close(archive);
+  return members;
+}
+
+std::vector<std::string> zipMembersInFile(const std::filesystem::path& document) {
+  std::vector<std::string> names;
+  for (const auto& member : zipContentsInFile(document)) names.push_back(member.first);
   return names;
 }
 
@@ -106,18 +122,26 @@ class ArchiveUpdateSession : public ::testing::Test {
 
   // Starts the host with the catalogue and the cache folder, opens the panel and the document,
   // runs the script and saves the document. Each session starts without preferences, so that
-  // no setting of one row carries into the next.
-  SessionResult run(const std::filesystem::path& file, const std::string& script) {
+  // no setting of one row carries into the next. With `relativeHome` the host runs in `current()`
+  // with a HOME relative to it, and so has a relative temporary folder.
+  SessionResult run(const std::filesystem::path& file, const std::string& script,
+                    bool relativeHome = false) {
     std::filesystem::remove_all(home.path() / ".local/share/Tessery");
-    SessionResult result =
-        runSession("option fonts " + scriptQuoted((work / "fonts.json").string()) + "\n" + kStart +
-                       openCommand(file) + script + "save\nquit\n",
-                   {"XDG_CACHE_HOME=" + cache.string()});
+    HostRun settings;
+    settings.script = "option fonts " + scriptQuoted((work / "fonts.json").string()) + "\n" +
+                      kStart + openCommand(file) + script + "save\nquit\n";
+    settings.environment = {"XDG_CACHE_HOME=" + cache.string()};
+    if (relativeHome) {
+      settings.environment = {"HOME=home"};
+      settings.workingFolder = current();
+    }
+    HostRunResult result = runHost(settings);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     return result;
   }
 
   std::filesystem::path temporary() const { return cache / "typecask-host/temporary"; }
+  std::filesystem::path current() const { return home.path() / "current"; }
 
   TemporaryHome home;
   std::filesystem::path work;
@@ -132,24 +156,28 @@ TEST_F(ArchiveUpdateSession, AFailedUpdateKeepsTheArchiveThatWasThere) {
     const char* what;
     std::string mountOptions;  // a tmpfs of this size under the cache; none when empty
     bool fileForTheWorkspace;  // a file where the host's temporary folder should be
+    bool relativeTemporary;    // the host's temporary folder is relative to its current folder
     bool archiveBefore;
     std::vector<Frame> frames;
     std::vector<std::string> told;
     std::vector<std::string> recordAfter;  // empty: exactly as it was
   } cases[] = {
-      {"the workspace cannot be made", "", true, true, threeFonts, {kWorkspaceFailed}, {}},
+      {"the workspace cannot be made", "", true, false, true, threeFonts, {kWorkspaceFailed}, {}},
+      // It would be made wherever the host was started, over what is there.
+      {"a relative temporary folder", "", false, true, true, threeFonts, {kWorkspaceFailed}, {}},
       // Room for the three copies (288 KB) but not for the ZIP as well.
-      {"the ZIP cannot be written", "size=400k", false, true, threeFonts, {kZipFailed}, {}},
+      {"the ZIP cannot be written", "size=400k", false, false, true, threeFonts, {kZipFailed}, {}},
       // Not even room for one copy: the update must not pass for one without fonts.
-      {"no font file can be copied", "size=64k", false, true, threeFonts, {kZipFailed}, {}},
+      {"no font file can be copied", "size=64k", false, false, true, threeFonts, {kZipFailed}, {}},
       {"no font file can be copied, no archive before",
        "size=64k",
+       false,
        false,
        false,
        threeFonts,
        {kZipFailed},
        twoEntries},
-      {"no text frame: nothing to keep", "", false, true, {}, kNoLines, twoEntries},
+      {"no text frame: nothing to keep", "", false, false, true, {}, kNoLines, twoEntries},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,11 +188,21 @@ TEST_F(ArchiveUpdateSession, AFailedUpdateKeepsTheArchiveThatWasThere) {
       if (!mount->mounted()) GTEST_SKIP() << mount->refusal();
     }
     if (c.fileForTheWorkspace) writeFile(temporary(), "a file where a folder should be");
+    // What the user keeps where a relative workspace would go.
+    const auto relative = current() / "home/.cache/typecask-host/temporary";
+    if (c.relativeTemporary) {
+      writeFile(relative / "b41x_tmp/notes.txt", "notes");
+      writeFile(relative / "b41x_tmp.zip", "a ZIP of the user's");
+    }
     const auto file = document("Poster", c.frames, c.archiveBefore ? elsewhereRecord(false) : "{}");
     const std::string before = recordText(file);
 
-    const SessionResult result = run(file, std::string(kUpdate) + kShow);
+    const SessionResult result = run(file, std::string(kUpdate) + kShow, c.relativeTemporary);
     EXPECT_EQ(messages(result), c.told) << result.output;
+    if (c.relativeTemporary) {
+      EXPECT_EQ(readFile(relative / "b41x_tmp/notes.txt"), "notes");
+      EXPECT_EQ(readFile(relative / "b41x_tmp.zip"), "a ZIP of the user's");
+    }
     // The status icon tells what the archive holds, also after a failure.
     const ShownWindow panel = lastShownWindow(result.output);
     ASSERT_EQ(panel.widgets.size(), 9u) << result.output;
@@ -355,12 +393,8 @@ TEST_F(ArchiveUpdateSession, WhereTheTrashRefusesTheWorkspaceIsDeletedOutright) 
   }
 }
 
-TEST_F(ArchiveUpdateSession, TheTrashHoldsOnlyTheLatestWorkspaceAndZip) {
-  const auto file = document("Poster", threeFonts);
-  const SessionResult result = run(file, std::string(kAutoOn) + kUpdate + kUpdate + kUpdate);
-  EXPECT_EQ(messages(result), kNoLines) << result.output;
-
-  const auto trash = home.path() / ".local/share/Trash";
+// The paths of the items in a trash as its info files give them, in order.
+std::vector<std::string> trashedPaths(const std::filesystem::path& trash) {
   std::vector<std::string> trashed;
   for (const auto& info : std::filesystem::directory_iterator(trash / "info")) {
     const std::string text = readFile(info.path());
@@ -368,12 +402,50 @@ TEST_F(ArchiveUpdateSession, TheTrashHoldsOnlyTheLatestWorkspaceAndZip) {
     trashed.push_back(text.substr(path + 6, text.find('\n', path + 1) - path - 6));
   }
   std::sort(trashed.begin(), trashed.end());
-  EXPECT_EQ(trashed, (std::vector<std::string>{temporary().string() + "/b41x_tmp",
-                                               temporary().string() + "/b41x_tmp.zip"}))
-      << "four updates, the last before the save";
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash / "files"),
-                          std::filesystem::directory_iterator()),
-            2);
+  return trashed;
+}
+
+TEST_F(ArchiveUpdateSession, TheTrashHoldsOnlyTheLatestWorkspaceAndZip) {
+  const auto elsewhere = home.path() / "elsewhere";
+  const std::string uid = std::to_string(::geteuid());
+  const struct {
+    const char* what;
+    bool linkedToAnotherMount;
+    std::filesystem::path trash;
+    std::vector<std::string> trashed;
+  } cases[] = {
+      {"the home trash",
+       false,
+       home.path() / ".local/share/Trash",
+       {temporary().string() + "/b41x_tmp", temporary().string() + "/b41x_tmp.zip"}},
+      // The trash at the top of the mount holds paths relative to that top.
+      {"a temporary folder linked to another mount",
+       true,
+       elsewhere / (".Trash-" + uid),
+       {"temporary/b41x_tmp", "temporary/b41x_tmp.zip"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Automatic archiving starts off again.
+    std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+    std::optional<TemporaryMount> mount;
+    if (c.linkedToAnotherMount) {
+      mount.emplace(elsewhere, "ramfs");
+      if (!mount->mounted()) GTEST_SKIP() << mount->refusal();
+      std::filesystem::create_directories(elsewhere / "temporary");
+      std::filesystem::remove_all(temporary());
+      std::filesystem::create_directories(temporary().parent_path());
+      std::filesystem::create_directory_symlink(elsewhere / "temporary", temporary());
+    }
+    const auto file = document("Poster", threeFonts);
+    const SessionResult result =
+        run(file, std::string(kAutoOn) + kUpdate + kUpdate + kUpdate + kUpdate + kUpdate);
+    EXPECT_EQ(messages(result), kNoLines) << result.output;
+    EXPECT_EQ(trashedPaths(c.trash), c.trashed) << "six updates, the last before the save";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.trash / "files"),
+                            std::filesystem::directory_iterator()),
+              2);
+  }
 }
 
 TEST_F(ArchiveUpdateSession, AFontFileThatIsAPipeIsLeftOutAsAMissingOne) {
@@ -417,6 +489,50 @@ TEST_F(ArchiveUpdateSession, TheHostSetsTheModeOnlyOfATemporaryFolderItMakes) {
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.after);
     EXPECT_EQ(std::filesystem::is_symlink(temporary()), c.linkedToShared);
+  }
+}
+
+// Files of different fonts that share a name are all kept, the later ones under a name of their
+// own; a file that several runs or fonts name is kept once.
+TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
+  writeFile(work / "a/Font.ttf", "Alpha's file");
+  writeFile(work / "b/Font.ttf", "Beta's file");
+  writeFile(work / "c/Font 2.ttf", "Gamma's file");
+  writeCatalogue(work / "fonts.json", {{"Alpha", "Alpha", {"a/Font.ttf"}, true},
+                                       {"AlphaTwin", "Alpha Twin", {"a/Font.ttf"}, true},
+                                       {"Beta", "Beta", {"b/Font.ttf"}, true},
+                                       {"Gamma", "Gamma", {"c/Font 2.ttf"}, true}});
+  using Members = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* what;
+    std::vector<Frame> frames;
+    Members members;
+    std::string fontList;
+  } cases[] = {
+      {"two fonts, one file name",
+       {{{"Alpha", "one "}, {"Beta", "two "}, {"Alpha", "three"}}, {{"AlphaTwin", "four"}}},
+       {{"Font 2.ttf", "Beta's file"}, {"Font.ttf", "Alpha's file"}},
+       "Contains fonts:\nAlpha\nAlpha Twin\nBeta"},
+      {"the first met keeps the name",
+       {{{"Beta", "one "}, {"Alpha", "two"}}},
+       {{"Font 2.ttf", "Alpha's file"}, {"Font.ttf", "Beta's file"}},
+       "Contains fonts:\nAlpha\nBeta"},
+      {"a new name is one no other file has",
+       {{{"Gamma", "one "}, {"Alpha", "two "}, {"Beta", "three"}}},
+       {{"Font 2.ttf", "Gamma's file"},
+        {"Font 3.ttf", "Beta's file"},
+        {"Font.ttf", "Alpha's file"}},
+       "Contains fonts:\nAlpha\nBeta\nGamma"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = document("Poster", c.frames);
+    const SessionResult result = run(file, kUpdate);
+    EXPECT_EQ(messages(result), kNoLines) << result.output;
+    const auto record = describeRecordInFile(file);
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[3], "unicode:" + c.fontList);
+    EXPECT_EQ(zipContentsInFile(file), c.members);
   }
 }
 

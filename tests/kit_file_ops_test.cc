@@ -1,15 +1,18 @@
 // The kit's file helpers: copies that replace and tell a missing source from a failed copy;
-// deletion into the user's trash, which keeps one copy of a path and gives way to deleting
-// outright where there is no trash.
+// deletion into the user's trash, which keeps one copy of a path, gives way to deleting
+// outright where there is no trash, and clears only trashes that are the user's own.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "hdi/core/file_ops.h"
 #include "support/documents.h"
@@ -200,6 +203,156 @@ TEST(KitDeletePath, ATrashAtTheTopOfAnotherMountKeepsOnlyTheLatestCopy) {
   const auto copies = trashedCopiesOf(trash, "cache/b41x_tmp.zip");
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(readFile(trash / "files" / copies[0]), "second");
+}
+
+// Runs `plant` in a child process as the user nobody, in `folder`, which the child may not be
+// able to reach by its path. True when the child became nobody and `plant` ran.
+bool asAnotherUser(const std::filesystem::path& folder, const std::function<void()>& plant) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool becameNobody = ::chdir(folder.c_str()) == 0 && ::setgroups(0, nullptr) == 0 &&
+                              ::setresgid(65534, 65534, 65534) == 0 &&
+                              ::setresuid(65534, 65534, 65534) == 0;
+    if (becameNobody) plant();
+    ::_exit(becameNobody ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A shared volume (a ramfs open to all, as a shared disk is) holds the user's workspace; a
+// trash folder that is not the user's own, or a link in the way, points the clean-up at a
+// folder of the user that merely has a trashed copy's name. Nothing of it may go.
+TEST(KitDeletePath, OnlyTrashesThatAreTheUsersOwnAreCleared) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to act as another user";
+  namespace fs = std::filesystem;
+  const std::string uid = std::to_string(::geteuid());
+  const std::string info = "[Trash Info]\nPath=cache/b41x_tmp\nDeletionDate=2026-01-01T00:00:00\n";
+  const std::string infoName = "b41x_tmp_thesis.trashinfo";
+  // Each plants its trash in the shared volume's top, the current folder.
+  const struct {
+    const char* what;
+    bool byAnotherUser;
+    std::function<void(const fs::path& folder)> plant;
+    std::string kept;  // the user's file that must stay, relative to the test's folder
+  } cases[] = {
+      {"another user's .Trash-UID, its files a link to the user's projects", true,
+       [&](const fs::path& folder) {
+         fs::create_directories(".Trash-" + uid + "/info");
+         fs::create_directory_symlink(folder / "projects", ".Trash-" + uid + "/files");
+         writeFile(".Trash-" + uid + "/info/" + infoName, info);
+       },
+       "projects/b41x_tmp_thesis/thesis.txt"},
+      {"another user's .Trash/UID in a sticky .Trash", true,
+       [&](const fs::path& folder) {
+         fs::create_directory(".Trash");
+         ::chmod(".Trash", 01777);
+         fs::create_directories(".Trash/" + uid + "/info");
+         fs::create_directory_symlink(folder / "projects", ".Trash/" + uid + "/files");
+         writeFile(".Trash/" + uid + "/info/" + infoName, info);
+       },
+       "projects/b41x_tmp_thesis/thesis.txt"},
+      {"another user's link .Trash-UID to a folder of the user", true,
+       [&](const fs::path& folder) {
+         fs::create_directory_symlink(folder / "mine", ".Trash-" + uid);
+       },
+       "mine/files/b41x_tmp_thesis/thesis.txt"},
+      {"the user's .Trash/UID in a .Trash without the sticky bit", false,
+       [&](const fs::path&) {
+         fs::create_directories(".Trash/" + uid + "/info");
+         ::chmod(".Trash", 0777);
+         writeFile(".Trash/" + uid + "/files/b41x_tmp_thesis/thesis.txt", "thesis");
+         writeFile(".Trash/" + uid + "/info/" + infoName, info);
+       },
+       "shared/.Trash/" + uid + "/files/b41x_tmp_thesis/thesis.txt"},
+      {"the user's .Trash-UID, its files a link", false,
+       [&](const fs::path& folder) {
+         fs::create_directories(".Trash-" + uid + "/info");
+         fs::create_directory_symlink(folder / "projects", ".Trash-" + uid + "/files");
+         writeFile(".Trash-" + uid + "/info/" + infoName, info);
+       },
+       "projects/b41x_tmp_thesis/thesis.txt"},
+      {"the user's .Trash-UID, its info a link", false,
+       [&](const fs::path& folder) {
+         writeFile(".Trash-" + uid + "/files/b41x_tmp_thesis/thesis.txt", "thesis");
+         fs::create_directory_symlink(folder / "mine/info", ".Trash-" + uid + "/info");
+       },
+       "shared/.Trash-" + uid + "/files/b41x_tmp_thesis/thesis.txt"},
+      {"a trashed item that is a link to the user's folder", false,
+       [&](const fs::path& folder) {
+         fs::create_directories(".Trash-" + uid + "/files");
+         fs::create_directory_symlink(folder / "projects/b41x_tmp_thesis",
+                                      ".Trash-" + uid + "/files/b41x_tmp_thesis");
+         writeFile(".Trash-" + uid + "/info/" + infoName, info);
+       },
+       "projects/b41x_tmp_thesis/thesis.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = freshFolder("shared volume");
+    const TemporaryMount mount(folder / "shared", "ramfs");
+    if (!mount.mounted()) GTEST_SKIP() << mount.refusal();
+    ::chmod((folder / "shared").c_str(), 01777);
+    writeFile(folder / "shared/cache/b41x_tmp/Sans.ttf", "sans");
+    writeFile(folder / "projects/b41x_tmp_thesis/thesis.txt", "thesis");
+    // A folder of the user shaped like a trash whose info names the workspace.
+    writeFile(folder / "mine/files/b41x_tmp_thesis/thesis.txt", "thesis");
+    writeFile(folder / "mine/info" / infoName, info);
+    if (c.byAnotherUser) {
+      ASSERT_TRUE(asAnotherUser(folder / "shared", [&] { c.plant(folder); }));
+    } else {
+      const auto back = fs::current_path();
+      fs::current_path(folder / "shared");
+      c.plant(folder);
+      fs::current_path(back);
+    }
+
+    EXPECT_TRUE(hdi::core::deletePath((folder / "shared/cache/b41x_tmp").string()));
+    EXPECT_FALSE(fs::exists(folder / "shared/cache/b41x_tmp"));
+    EXPECT_EQ(readFile(folder / c.kept), "thesis");
+  }
+}
+
+// The home trash is looked in only when it is a folder of the user's, not a link.
+TEST(KitDeletePath, AHomeTrashThatIsNotTheUsersOwnIsLeftAlone) {
+  namespace fs = std::filesystem;
+  const auto folder = freshFolder("home trash");
+  const auto workspace = folder / "cache/b41x_tmp";
+  const std::string info =
+      "[Trash Info]\nPath=" + escaped(workspace.string()) + "\nDeletionDate=2026-01-01T00:00:00\n";
+  writeFile(folder / "mine/files/b41x_tmp_thesis/thesis.txt", "thesis");
+  writeFile(folder / "mine/info/b41x_tmp_thesis.trashinfo", info);
+  const struct {
+    const char* what;
+    bool needsRoot;
+    std::function<void()> plant;
+    fs::path kept;
+  } cases[] = {
+      {"a link to a folder of the user", false,
+       [&] { fs::create_directory_symlink(folder / "mine", homeTrash()); },
+       folder / "mine/files/b41x_tmp_thesis/thesis.txt"},
+      {"a folder of another user", true,
+       [&] {
+         fs::copy(folder / "mine", homeTrash(), fs::copy_options::recursive);
+         ::chown(homeTrash().c_str(), 65534, 65534);
+       },
+       homeTrash() / "files/b41x_tmp_thesis/thesis.txt"},
+  };
+  fs::create_directories(homeTrash());
+  const auto away = homeTrash().string() + " away";
+  fs::rename(homeTrash(), away);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    writeFile(workspace / "Sans.ttf", "sans");
+    c.plant();
+    hdi::core::deletePath(workspace.string());
+    EXPECT_FALSE(fs::exists(workspace));
+    EXPECT_EQ(readFile(c.kept), "thesis");
+    fs::remove_all(homeTrash());
+  }
+  fs::rename(away, homeTrash());
 }
 
 }  // namespace

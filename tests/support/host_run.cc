@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -41,6 +42,7 @@ bool dropPermissionOverrides() {
                    ::setresgid(run.user->gid, run.user->gid, run.user->gid) != 0 ||
                    ::setresuid(run.user->uid, run.user->uid, run.user->uid) != 0))
     ::_exit(126);
+  if (!run.workingFolder.empty() && ::chdir(run.workingFolder.c_str()) != 0) ::_exit(126);
   ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
@@ -71,7 +73,13 @@ HostRunResult runHost(const HostRun& run) {
   const std::string err = (folder / "stderr").string();
 
   std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  const auto nameOf = [](const std::string& setting) {
+    return setting.substr(0, setting.find('='));
+  };
+  for (char** e = environ; *e; ++e)
+    if (std::none_of(run.environment.begin(), run.environment.end(),
+                     [&](const std::string& setting) { return nameOf(setting) == nameOf(*e); }))
+      environment.emplace_back(*e);
   for (const auto& setting : run.environment) environment.push_back(setting);
   std::vector<char*> envp;
   for (auto& e : environment) envp.push_back(e.data());

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,11 @@ struct HostRun {
   };
   std::optional<User> user;
   std::chrono::seconds timeout{120};
-  std::vector<std::string> environment;  // "NAME=VALUE" settings for the program alone
   // The program's arguments in place of the script's file (or "-").
   std::optional<std::vector<std::string>> arguments;
+  // "NAME=VALUE" settings for the program alone, in place of the test's own of that name.
+  std::vector<std::string> environment;
+  std::filesystem::path workingFolder;  // the program's current folder; empty: the test's
 };
 
 struct HostRunResult : SessionResult {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -37,12 +38,28 @@ CopyResult sourceFault(int error) {
 
 constexpr char kInfoSuffix[] = ".trashinfo";
 
-// A trash folder (with "files" and "info" in it) and the folder from which the relative paths
-// of its info files start (empty where they are absolute).
+// A trash folder (with "files" and "info" in it), the folder from which the relative paths of
+// its info files start (empty where they are absolute), and the path of the item as its info
+// files give it.
 struct Trash {
   std::string folder;
   std::string top;
+  std::string item;
 };
+
+// A folder itself, not a link to one.
+bool realFolder(const std::string& path, struct stat& status) {
+  return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// A trash that only this user can have filled: a folder of this user's, not a link, whose
+// "files" and "info" are no links either. Any other may have been laid out by someone else to
+// point the clean-up at the user's own files.
+bool ownTrash(const std::string& folder) {
+  struct stat status {};
+  return realFolder(folder, status) && status.st_uid == ::geteuid() &&
+         realFolder(folder + "/files", status) && realFolder(folder + "/info", status);
+}
 
 // The topmost folder of the mount that holds `folder`.
 std::string mountTop(std::string folder) {
@@ -58,16 +75,30 @@ std::string mountTop(std::string folder) {
 }
 
 // The trashes a copy of `path` may have gone to: the user's own, and those at the top of the
-// mount that holds it (where GLib puts what lies on another mount than the home folder).
+// mount that holds it (where GLib puts what lies on another mount than the home folder, under
+// the path with its links resolved). Only those that are this user's own.
 std::vector<Trash> trashesFor(const std::string& path) {
-  std::vector<Trash> trashes{{std::string(g_get_user_data_dir()) + "/Trash", {}}};
-  const std::string top = mountTop(std::filesystem::path(path).parent_path().string());
-  if (!top.empty()) {
-    const std::string base = top == "/" ? "" : top;
-    const std::string user = std::to_string(::geteuid());
-    trashes.push_back({base + "/.Trash/" + user, top});
-    trashes.push_back({base + "/.Trash-" + user, top});
-  }
+  std::vector<Trash> trashes;
+  const std::string home = std::string(g_get_user_data_dir()) + "/Trash";
+  if (ownTrash(home)) trashes.push_back({home, {}, path});
+  const std::filesystem::path item(path);
+  char* resolved = ::realpath(item.parent_path().c_str(), nullptr);
+  if (!resolved) return trashes;
+  const std::string folder = resolved;
+  std::free(resolved);
+  const std::string top = mountTop(folder);
+  if (top.empty()) return trashes;
+  const std::string base = top == "/" ? "" : top;
+  const std::string original = (folder == "/" ? "" : folder) + "/" + item.filename().string();
+  const std::string user = std::to_string(::geteuid());
+  // A shared .Trash is trusted only with the sticky bit, which keeps others from replacing
+  // the user's folder in it.
+  struct stat shared {};
+  if (realFolder(base + "/.Trash", shared) && (shared.st_mode & S_ISVTX) &&
+      ownTrash(base + "/.Trash/" + user))
+    trashes.push_back({base + "/.Trash/" + user, top, original});
+  if (ownTrash(base + "/.Trash-" + user))
+    trashes.push_back({base + "/.Trash-" + user, top, original});
   return trashes;
 }
 
@@ -100,12 +131,13 @@ void removeTrashedCopies(const std::string& path) {
       while (const char* entry = g_dir_read_name(folder)) {
         const std::string infoName = entry;
         if (infoName.starts_with(name) && infoName.ends_with(kInfoSuffix) &&
-            originalPath(info + "/" + infoName, trash.top) == path)
+            originalPath(info + "/" + infoName, trash.top) == trash.item)
           copies.push_back(infoName.substr(0, infoName.size() - (sizeof kInfoSuffix - 1)));
       }
       g_dir_close(folder);
     }
     for (const auto& copy : copies) {
+      // An item that is a link goes itself; remove_all never follows one.
       std::error_code error;
       std::filesystem::remove_all(trash.folder + "/files/" + copy, error);
       if (!error) std::filesystem::remove(info + "/" + copy + kInfoSuffix, error);
