@@ -203,6 +203,8 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
        std::string("answer cancel\n") + kUpdate,
        {question + " -> Cancel"},
        {}},
+      // A person pressing Enter keeps the archive.
+      {"Update, then the default button", true, kUpdate, {question + " -> Cancel"}, {}},
       {"Update, then OK",
        true,
        std::string("answer ok\n") + kUpdate,

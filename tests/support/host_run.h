@@ -18,6 +18,9 @@ struct HostRun {
   long long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE); negative for none
   // Root loses CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, so permission bits bind it too.
   bool obeyPermissions = false;
+  // In a network namespace of its own whose only interface, loopback, is up: a computer
+  // without a network.
+  bool withoutNetwork = false;
   std::chrono::seconds timeout{120};
   std::vector<std::string> environment;  // "NAME=VALUE" settings for the program alone
 };
@@ -31,5 +34,7 @@ HostRunResult runHost(const HostRun& run);
 
 // Whether `obeyPermissions` can take effect here (it cannot for root without CAP_SETPCAP).
 bool canObeyPermissions();
+// Whether `withoutNetwork` can take effect here (making a network namespace needs root).
+bool canRunWithoutNetwork();
 
 }  // namespace testing_support
