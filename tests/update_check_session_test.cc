@@ -239,12 +239,13 @@ TEST(UpdateCheckSession, TheAboutBoxClosesBeforeTheAnswerComes) {
   const auto result = site.run(std::string(kStartAndFlush) +
                                "menu \"About Tessery Plugins\" \"Typecask...\"\n"
                                "click \"About Typecask\" \"Check for updates\"\n"
-                               "show \"About Typecask\"\n"
-                               "wait 1\n" +
+                               "wait 1\n"
+                               "show \"About Typecask\"\n" +
                                kShowAndLeave + "quit\n");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  // Looked at while the answer's dialog is up, however soon the answer came.
   EXPECT_EQ(result.linesStartingWith({"window modal", "dialog: Update"}),
-            (Lines{"window modal \"About Typecask\" 300x288 hidden", "dialog: Update Typecask",
+            (Lines{"dialog: Update Typecask", "window modal \"About Typecask\" 300x288 hidden",
                    "window modal \"Update Typecask\" 320x200 visible"}));
 }
 
