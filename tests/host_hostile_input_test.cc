@@ -24,11 +24,15 @@ void makePipe(const fs::path& file) {
   ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
 }
 
-std::string nestedDocument(int levels) {
+// A document whose brackets nest `depth` deep: the dictionary and its key's object take two
+// levels, each typed list two more, and the innermost value one (a boolean) or two (an empty
+// list).
+std::string nestedDocument(int depth) {
+  const int lists = (depth - 3) / 2;
   std::string text = R"({"dictionary": {"deep": )";
-  for (int i = 0; i < levels; ++i) text += R"({"array": [)";
-  text += R"({"boolean": true})";
-  for (int i = 0; i < levels; ++i) text += "]}";
+  for (int i = 0; i < lists; ++i) text += R"({"array": [)";
+  text += (depth - 3) % 2 ? R"({"array": []})" : R"({"boolean": true})";
+  for (int i = 0; i < lists; ++i) text += "]}";
   return text + "}}";
 }
 
@@ -60,7 +64,7 @@ TEST(HostHostileInput, RefusedFilesEndTheSessionWithAMessageNamingThem) {
        "cannot read the font catalogue " + (folder / "pipe.json").string() +
            ": not a regular file"},
       {"a document nested 50,000 levels deep",
-       [&] { writeFile(folder / "Deep.aidoc", nestedDocument(25000)); },
+       [&] { writeFile(folder / "Deep.aidoc", nestedDocument(50000)); },
        "open " + scriptQuoted((folder / "Deep.aidoc").string()),
        (folder / "Deep.aidoc").string() + ": nested more than 256 levels deep"},
       {"\"activated\" that is a text",
@@ -106,13 +110,23 @@ TEST(HostHostileInput, RefusedFilesEndTheSessionWithAMessageNamingThem) {
 
 TEST(HostHostileInput, DocumentsNestedDeeplyButWithinTheLimitStillOpen) {
   const auto folder = freshFolder("nested") / "Nested.aidoc";
-  writeFile(folder, nestedDocument(126));
+  const struct {
+    int depth;
+    bool opens;
+  } cases[] = {{255, true}, {256, true}, {257, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    writeFile(folder, nestedDocument(c.depth));
+    host::Document document;
+    std::string error;
+    EXPECT_EQ(host::readDocument(folder, document, error), c.opens) << error;
+    if (!c.opens) {
+      EXPECT_NE(error.find("nested more than 256 levels deep"), std::string::npos);
+    }
+  }
+  // Brackets inside texts are no nesting.
   host::Document document;
   std::string error;
-  EXPECT_TRUE(host::readDocument(folder, document, error)) << error;
-  writeFile(folder, nestedDocument(127));
-  EXPECT_FALSE(host::readDocument(folder, document, error));
-  // Brackets inside texts are no nesting.
   EXPECT_TRUE(host::parseDocument(
       R"({"dictionary": {"k": {"string": ")" + std::string(1000, '[') + R"(\"{"}}})", document,
       error))

@@ -3,6 +3,8 @@
 // cancels them.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "support/host_run.h"
 #include "support/maker_site.h"
 
@@ -30,18 +32,28 @@ TEST(HostInteractive, OnlyWaitLetsARequestInFlightFinish) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MakerSite site;
-    // Late enough that every command typed at once comes before it.
-    site.server.route(kVersionTarget, Reply::answerAfter(std::chrono::seconds(5), 200, "26"));
+    // The answer is held until the test lets it go: a host that ends while it is held did not
+    // wait for it. Whether `quit` comes before or after the request is sent is the threads' race.
+    site.server.route(kVersionTarget, Reply::answerWhenReleased(200, "26"));
+    std::thread releaser;
+    if (c.answered)
+      releaser = std::thread([&site] {
+        if (site.server.waitForRequest(kVersionTarget)) site.server.release();
+      });
     HostRun run;
     run.interactive = true;
     run.script = kCheckNow + c.commands;
     run.environment = {"TYPECASK_MAKER_WEBSITE=" + site.server.baseUrl()};
     run.timeout = std::chrono::seconds(60);
     const auto result = runHost(run);
+    if (releaser.joinable()) releaser.join();
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(result.errorOutput, "");
-    EXPECT_EQ(site.versionRequests(), 1);
+    EXPECT_LE(site.versionRequests(), 1);
+    if (c.answered) {
+      EXPECT_EQ(site.versionRequests(), 1);
+    }
     EXPECT_EQ(result.has("dialog: Update Typecask"), c.answered) << result.output;
   }
 }

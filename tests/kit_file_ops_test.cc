@@ -3,6 +3,8 @@
 // outright where there is no trash, and clears only trashes that are the user's own.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "hdi/core/file_ops.h"
 #include "support/documents.h"
@@ -67,6 +70,39 @@ const std::filesystem::path& homeTrash() {
   return trash;
 }
 
+// copyFile run in a child with a mount namespace of its own, in which a file is bound on the
+// destination, so the rename into place fails (EBUSY). Empty, with the reason in `refusal`,
+// where the machine refuses the namespace or the mount.
+std::optional<CopyResult> copyOntoAMountPoint(const std::string& source,
+                                              const std::string& destination,
+                                              std::string& refusal) {
+  enum { kNoNamespace = 100, kNoMount };
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0) ::_exit(kNoNamespace);
+    // Private first, so the bind stays in this namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(destination.c_str(), destination.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      ::_exit(kNoMount);
+    ::_exit(int(hdi::core::copyFile(source, destination)));
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    ADD_FAILURE() << "the child copying onto a mount point did not end normally";
+    return std::nullopt;
+  }
+  switch (WEXITSTATUS(status)) {
+    case kNoNamespace:
+      refusal = "cannot make a mount namespace here";
+      return std::nullopt;
+    case kNoMount:
+      refusal = "cannot bind a file here";
+      return std::nullopt;
+    default:
+      return CopyResult(WEXITSTATUS(status));
+  }
+}
+
 TEST(KitCopyFile, CopiesAndReplaces) {
   const auto folder = freshFolder("copy");
   const std::string big(3 * 1024 * 1024 + 17, 'f');
@@ -98,6 +134,7 @@ TEST(KitCopyFile, AMissingSourceIsToldFromAFailedCopy) {
     std::string destination;
     CopyResult result;
     rlim_t sizeLimit = RLIM_INFINITY;
+    bool mountedOn = false;  // a file is bound on the destination
   } cases[] = {
       {"no such file", (folder / "missing.ttf").string(), kept, CopyResult::SourceMissing},
       {"a folder", (folder / "a folder").string(), kept, CopyResult::SourceMissing},
@@ -108,9 +145,19 @@ TEST(KitCopyFile, AMissingSourceIsToldFromAFailedCopy) {
       {"no destination folder", source, (folder / "no folder" / "x.ttf").string(),
        CopyResult::Failed},
       {"a full disk", source, kept, CopyResult::Failed, 4096},
+      {"a file mounted on the destination", source, kept, CopyResult::Failed, RLIM_INFINITY, true},
   };
+  std::string refusal;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.mountedOn) {
+      const auto result = copyOntoAMountPoint(c.source, c.destination, refusal);
+      if (result) {
+        EXPECT_EQ(*result, c.result);
+      }
+      EXPECT_EQ(readFile(kept), "kept");
+      continue;
+    }
     // Writes past the limit fail, as on a full disk.
     struct rlimit before {};
     ::getrlimit(RLIMIT_FSIZE, &before);
@@ -128,6 +175,7 @@ TEST(KitCopyFile, AMissingSourceIsToldFromAFailedCopy) {
   EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"a folder", "a pipe", "dangling.ttf",
                                                        "kept.ttf", "source.ttf"}))
       << "no partial copies are left";
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
 }
 
 TEST(KitDeletePath, MovesToTheUsersTrash) {

@@ -6,17 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "support/host_run.h"
 #include "support/maker_site.h"
 
 namespace {
 
+using testing_support::canRunWithoutNetwork;
 using testing_support::closedLocalPort;
 using testing_support::daysFieldTexts;
+using testing_support::HostRun;
 using testing_support::kManualCheck;
 using testing_support::kShowAndLeave;
 using testing_support::kStartAndFlush;
 using testing_support::kVersionTarget;
 using testing_support::MakerSite;
+using testing_support::runHost;
 using testing_support::runSession;
 using testing_support::SessionResult;
 using testing_support::TemporaryHome;
@@ -180,26 +184,41 @@ TEST(UpdateCheckSession, ARefusedConnectionIsReportedOnlyToAManualCheckOffline) 
   const Lines offlineAlert = {
       "alert: Unable to establish internet connection to check for Typecask plugin update: The "
       "Internet appears to be offline."};
+  enum class Network {
+    AsItIs,
+    Seam,          // HDI_CORE_NO_NETWORK=1: the kit sees no network interface but loopback
+    OnlyLoopback,  // a network namespace of the host's own, with loopback up and the seam unset
+  };
   const struct {
     const char* name;
     std::string script;
-    bool offline;  // the computer has no network interface but loopback
+    Network network;
     Lines seen;
   } cases[] = {
-      {"manual", manual, false, {}},
-      {"automatic", automatic, false, {}},
-      {"manual, offline", manual, true, offlineAlert},
-      {"automatic, offline", automatic, true, {}},
+      {"manual", manual, Network::AsItIs, {}},
+      {"automatic", automatic, Network::AsItIs, {}},
+      {"manual, offline", manual, Network::Seam, offlineAlert},
+      {"automatic, offline", automatic, Network::Seam, {}},
+      {"manual, with only loopback", manual, Network::OnlyLoopback, offlineAlert},
   };
+  std::string refusal;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.network == Network::OnlyLoopback && !canRunWithoutNetwork()) {
+      refusal = "cannot make a network namespace here";
+      continue;
+    }
     TemporaryHome home;
-    std::vector<std::string> environment = {site};
-    if (c.offline) environment.push_back("HDI_CORE_NO_NETWORK=1");
-    const auto result = runSession(c.script, environment);
+    HostRun run;
+    run.script = c.script;
+    run.environment = {site};
+    if (c.network == Network::Seam) run.environment.push_back("HDI_CORE_NO_NETWORK=1");
+    run.withoutNetwork = c.network == Network::OnlyLoopback;
+    const auto result = runHost(run);
     ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(seen(result), c.seen) << result.output;
   }
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
 }
 
 TEST(UpdateCheckSession, AServerThatNeverAnswersEndsTheCheckAndTheHostGoesOn) {
@@ -220,12 +239,13 @@ TEST(UpdateCheckSession, TheAboutBoxClosesBeforeTheAnswerComes) {
   const auto result = site.run(std::string(kStartAndFlush) +
                                "menu \"About Tessery Plugins\" \"Typecask...\"\n"
                                "click \"About Typecask\" \"Check for updates\"\n"
-                               "show \"About Typecask\"\n"
-                               "wait 1\n" +
+                               "wait 1\n"
+                               "show \"About Typecask\"\n" +
                                kShowAndLeave + "quit\n");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  // Looked at while the answer's dialog is up, however soon the answer came.
   EXPECT_EQ(result.linesStartingWith({"window modal", "dialog: Update"}),
-            (Lines{"window modal \"About Typecask\" 300x288 hidden", "dialog: Update Typecask",
+            (Lines{"dialog: Update Typecask", "window modal \"About Typecask\" 300x288 hidden",
                    "window modal \"Update Typecask\" 320x200 visible"}));
 }
 

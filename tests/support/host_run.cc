@@ -3,15 +3,20 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
+#include <net/if.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -23,6 +28,21 @@ namespace {
 bool dropPermissionOverrides() {
   return ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
          ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+}
+
+// A network namespace of its own for this process, with its loopback (down in a new one)
+// brought up.
+bool leaveTheNetwork() {
+  if (::unshare(CLONE_NEWNET) != 0) return false;
+  const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  ifreq loopback{};
+  std::memcpy(loopback.ifr_name, "lo", 3);
+  bool up = ::ioctl(socket, SIOCGIFFLAGS, &loopback) == 0;
+  loopback.ifr_flags |= IFF_UP;
+  up = up && ::ioctl(socket, SIOCSIFFLAGS, &loopback) == 0;
+  ::close(socket);
+  return up;
 }
 
 // Between fork and exec only async-signal-safe calls.
@@ -38,6 +58,7 @@ bool dropPermissionOverrides() {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
   }
   if (run.obeyPermissions && ::geteuid() == 0 && !dropPermissionOverrides()) ::_exit(126);
+  if (run.withoutNetwork && !leaveTheNetwork()) ::_exit(126);
   if (run.user && (::setgroups(0, nullptr) != 0 ||
                    ::setresgid(run.user->gid, run.user->gid, run.user->gid) != 0 ||
                    ::setresuid(run.user->uid, run.user->uid, run.user->uid) != 0))
@@ -54,6 +75,14 @@ bool canObeyPermissions() {
   // Tried in a child, which keeps the test's own overrides for cleaning up.
   const pid_t child = ::fork();
   if (child == 0) ::_exit(dropPermissionOverrides() ? 0 : 1);
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+bool canRunWithoutNetwork() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(leaveTheNetwork() ? 0 : 1);
   int status = 0;
   return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
          WEXITSTATUS(status) == 0;

@@ -22,6 +22,9 @@ struct HostRun {
   long long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE); negative for none
   // Root loses CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, so permission bits bind it too.
   bool obeyPermissions = false;
+  // In a network namespace of its own whose only interface, loopback, is up: a computer
+  // without a network.
+  bool withoutNetwork = false;
   // Another user the host runs as (root may switch to any): its user and group ids.
   struct User {
     uid_t uid;
@@ -45,5 +48,7 @@ HostRunResult runHost(const HostRun& run);
 
 // Whether `obeyPermissions` can take effect here (it cannot for root without CAP_SETPCAP).
 bool canObeyPermissions();
+// Whether `withoutNetwork` can take effect here (making a network namespace needs root).
+bool canRunWithoutNetwork();
 
 }  // namespace testing_support

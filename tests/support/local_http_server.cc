@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -125,10 +126,9 @@ LocalHttpServer::Reply LocalHttpServer::Reply::endless(std::string chunk) {
   return reply;
 }
 
-LocalHttpServer::Reply LocalHttpServer::Reply::answerAfter(std::chrono::milliseconds delay,
-                                                           int status, std::string body) {
+LocalHttpServer::Reply LocalHttpServer::Reply::answerWhenReleased(int status, std::string body) {
   Reply reply = answer(status, std::move(body));
-  reply.delay = delay;
+  reply.held = true;
   return reply;
 }
 
@@ -179,6 +179,21 @@ std::vector<std::string> LocalHttpServer::requests() const {
   return requests_;
 }
 
+bool LocalHttpServer::waitForRequest(const std::string& target, std::chrono::seconds limit) const {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, limit, [&] {
+    return std::find(requests_.begin(), requests_.end(), target) != requests_.end();
+  });
+}
+
+void LocalHttpServer::release() {
+  {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+  }
+  stopping_.notify_all();
+}
+
 LocalHttpServer::Reply LocalHttpServer::replyFor(const std::string& target) const {
   std::lock_guard lock(mutex_);
   if (auto it = replies_.find(target); it != replies_.end()) return it->second;
@@ -224,13 +239,14 @@ void LocalHttpServer::serve(int socket) {
       std::lock_guard lock(mutex_);
       requests_.push_back(target);
     }
+    arrived_.notify_all();
     const Reply reply = replyFor(target);
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) +
                        "\r\nContent-Type: text/plain\r\nConnection: close\r\n";
     if (!reply.location.empty()) head += "Location: " + reply.location + "\r\n";
-    if (reply.delay.count() > 0) {
+    if (reply.held) {
       std::unique_lock lock(mutex_);
-      stopping_.wait_for(lock, reply.delay, [this] { return stopped_; });
+      stopping_.wait(lock, [this] { return stopped_ || released_; });
     }
     switch (reply.kind) {
       case Reply::Kind::Answer:

@@ -1,8 +1,8 @@
 // A small HTTP server on 127.0.0.1 for tests, on a free port chosen by the system. Each
 // request target gets the reply set for it: an answer with a status and a body (at once or
-// late), a redirect, an endless body, a connection closed without a word, or a connection held
-// open and never answered (until the server stops). Optionally it speaks TLS with a freshly made
-// self-signed certificate, which a verifying client must refuse.
+// held until the test releases it), a redirect, an endless body, a connection closed without a
+// word, or a connection held open and never answered (until the server stops). Optionally it speaks
+// TLS with a freshly made self-signed certificate, which a verifying client must refuse.
 #pragma once
 
 #include <chrono>
@@ -29,14 +29,14 @@ class LocalHttpServer {
     static Reply close();
     // A 200 whose body repeats `chunk` until the client goes away.
     static Reply endless(std::string chunk);
-    // An answer that comes only after `delay` (or when the server stops).
-    static Reply answerAfter(std::chrono::milliseconds delay, int status, std::string body);
+    // An answer held until `release()` (or until the server stops).
+    static Reply answerWhenReleased(int status, std::string body);
 
     Kind kind = Kind::Answer;
     int status = 200;
     std::string body;
     std::string location;
-    std::chrono::milliseconds delay{0};
+    bool held = false;
   };
   enum class Security { Plain, SelfSignedTls };
 
@@ -57,6 +57,12 @@ class LocalHttpServer {
   const std::string& certificatePem() const { return certificate_; }
   // The request targets received so far, in order of arrival.
   std::vector<std::string> requests() const;
+  // Waits until `target` has been requested; false if it was not within `limit`, which only
+  // bounds a test that would otherwise hang.
+  bool waitForRequest(const std::string& target,
+                      std::chrono::seconds limit = std::chrono::seconds(120)) const;
+  // Lets every answer held by `answerWhenReleased` go, now and from now on.
+  void release();
 
  private:
   struct Connection;
@@ -70,8 +76,10 @@ class LocalHttpServer {
   void* tls_ = nullptr;  // SSL_CTX
   std::string certificate_;
   mutable std::mutex mutex_;
-  std::condition_variable stopping_;
+  std::condition_variable stopping_;  // also signals a release
+  mutable std::condition_variable arrived_;
   bool stopped_ = false;
+  bool released_ = false;
   std::map<std::string, Reply> replies_;
   std::vector<std::string> requests_;
   std::vector<int> openSockets_;
