@@ -1,7 +1,6 @@
 // Building the font archive: which fonts and files go into the record, what the user is told,
 // and what the record holds when a step fails.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstdio>
 
@@ -26,31 +25,6 @@ const char kNoFonts[] = "No fonts were added to the archive";
 const char kProgress[] = "progress: Copying Font Files...";
 const std::string kNotActivatedAlert =
     "host-alert: These Fonts are not Activated and Could Not Be Copied by Typecask:\\n\\n";
-
-// (name, bytes) of each member of a ZIP held in memory.
-std::vector<std::pair<std::string, std::string>> zipMembers(const std::string& zip) {
-  std::vector<std::pair<std::string, std::string>> members;
-  zip_error_t error;
-  zip_source_t* source = zip_source_buffer_create(zip.data(), zip.size(), 0, &error);
-  zip_t* archive =
-      source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-  if (!archive) {
-    ADD_FAILURE() << "the record's ZIP does not open";
-    if (source) zip_source_free(source);
-    return members;
-  }
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-    zip_stat_t stat;
-    zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
-    std::string bytes(stat.size, '\0');
-    zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-    zip_fread(file, bytes.data(), stat.size);
-    zip_fclose(file);
-    members.emplace_back(stat.name, bytes);
-  }
-  zip_close(archive);
-  return members;
-}
 
 std::vector<std::string> memberNames(const std::string& zip) {
   std::vector<std::string> names;

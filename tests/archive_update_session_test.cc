@@ -5,7 +5,6 @@
 // host makes its temporary folder the user's alone only where it makes it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -48,27 +47,7 @@ std::vector<std::pair<std::string, std::string>> zipContentsInFile(
   const auto json = nlohmann::json::parse(readFile(document));
   std::string zip;
   EXPECT_TRUE(host::decodeBase64(json["dictionary"]["b41x_Typecask"]["array"][2]["binary"], zip));
-  std::vector<std::pair<std::string, std::string>> members;
-  zip_error_t error;
-  zip_source_t* source = zip_source_buffer_create(zip.data(), zip.size(), 0, &error);
-  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-  if (!archive) {
-    ADD_FAILURE() << "the record's ZIP does not open";
-    if (source) zip_source_free(source);
-    return members;
-  }
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-    zip_stat_t stat;
-    zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
-    std::string bytes(stat.size, '\0');
-    zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-    if (!file || zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
-      ADD_FAILURE() << "member " << stat.name << " does not read";
-    if (file) zip_fclose(file);
-    members.emplace_back(stat.name, bytes);
-  }
-  zip_close(archive);
-  return members;
+  return zipMembers(zip);
 }
 
 std::vector<std::string> zipMembersInFile(const std::filesystem::path& document) {

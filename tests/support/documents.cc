@@ -1,6 +1,7 @@
 #include "support/documents.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <fstream>
@@ -142,6 +143,31 @@ std::string shellQuoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
+}
+
+std::vector<std::pair<std::string, std::string>> zipMembers(const std::string& zip) {
+  std::vector<std::pair<std::string, std::string>> members;
+  zip_error_t error;
+  zip_source_t* source = zip_source_buffer_create(zip.data(), zip.size(), 0, &error);
+  zip_t* archive =
+      source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+  if (!archive) {
+    ADD_FAILURE() << "the record's ZIP does not open";
+    if (source) zip_source_free(source);
+    return members;
+  }
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t stat;
+    zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+    std::string bytes(stat.size, '\0');
+    zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+    if (!file || zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
+      ADD_FAILURE() << "member " << stat.name << " does not read";
+    if (file) zip_fclose(file);
+    members.emplace_back(stat.name, bytes);
+  }
+  zip_close(archive);
+  return members;
 }
 
 }  // namespace testing_support
