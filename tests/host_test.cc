@@ -114,7 +114,9 @@ TEST(HostSession, ArgumentsItCannotRunExitWithTwo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? std::string("no arguments") : c.arguments[0]);
-    const auto result = testing_support::runHost({.arguments = c.arguments});
+    testing_support::HostRun run;
+    run.arguments = c.arguments;
+    const auto result = testing_support::runHost(run);
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_NE(result.errorOutput.find(c.message), std::string::npos) << result.errorOutput;
     EXPECT_EQ(result.output, "");
