@@ -339,6 +339,45 @@ TEST(HostFileWriting, AWriteInPlaceThatDoesNotFitKeepsTheOldFile) {
   }
 }
 
+// A ramfs reserves no room ahead (no fallocate); a folder of root's takes no new file from the
+// user nobody, so the host writes in place over a longer old file.
+TEST(HostFileWriting, AWriteInPlaceWhereNoRoomCanBeReservedStillWrites) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to act as another user";
+  const std::string padding(100000, ' ');
+  const struct {
+    const char* what;
+    const char* file;  // written in place
+    std::string script;
+    std::string report;
+  } cases[] = {
+      {"the host saves a document", "Poster.aidoc", "save\n", ""},
+      {"the plug-in extracts the archive", "Poster_fonts.zip",
+       "start\n" + std::string(kExtract) + "quit\n", "alert: Typecask has saved the fonts"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryHome home;
+    ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNoGroup), 0);
+    const fs::path folder = home.path() / "ramfs";
+    TemporaryMount mount(folder, "ramfs", "mode=0755");
+    if (!mount.mounted()) GTEST_SKIP() << mount.refusal();
+    writeDocument(folder / "Poster.aidoc", {{{"DejaVuSans", "x"}}}, elsewhereRecord(false));
+    writeFile(folder / "Poster.aidoc", readFile(folder / "Poster.aidoc") + padding);
+    writeFile(folder / "Poster_fonts.zip", padding);
+    for (const char* file : {"Poster.aidoc", "Poster_fonts.zip"}) setMode(folder / file, 0666);
+
+    HostRun run;
+    run.user = HostRun::User{kNobody, kNoGroup};
+    run.script = openCommand(folder / "Poster.aidoc") + c.script;
+    const auto result = runHost(run);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_NE(result.output.find(c.report), std::string::npos) << result.output;
+    const std::string written = readFile(folder / c.file);
+    EXPECT_LT(written.size(), padding.size()) << "not written anew, or not cut after the new bytes";
+    EXPECT_EQ(written.substr(0, 2), std::string(c.file).ends_with(".zip") ? "PK" : "{\n");
+  }
+}
+
 TEST(HostFileWriting, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
   constexpr uid_t kOtherUser = 65533;

@@ -120,7 +120,9 @@ bool writeInPlace(const std::filesystem::path& file, const std::string& contents
   std::string old;
   bool keptOld = false;
   if (!contents.empty()) {
-    const int reserved = ::posix_fallocate(out.get(), 0, off_t(contents.size()));
+    // fallocate itself, not posix_fallocate: where the file system cannot reserve, glibc's
+    // stand-in reads the file, which this descriptor may not, and so refuses every write.
+    const int reserved = ::fallocate(out.get(), 0, 0, off_t(contents.size())) == 0 ? 0 : errno;
     if (reserved == EOPNOTSUPP) {
       if (readRegularFile(file, old, reason) != ReadOutcome::Read) return false;
       keptOld = true;
