@@ -121,7 +121,7 @@ bool writeInPlace(const std::filesystem::path& file, const std::string& contents
   bool keptOld = false;
   if (!contents.empty()) {
     // fallocate itself, not posix_fallocate: where the file system cannot reserve, glibc's
-    // stand-in reads the file, which this descriptor may not, and so refuses every write.
+    // emulation reads the file, which this descriptor may not, and so refuses every write.
     const int reserved = ::fallocate(out.get(), 0, 0, off_t(contents.size())) == 0 ? 0 : errno;
     if (reserved == EOPNOTSUPP) {
       if (readRegularFile(file, old, reason) != ReadOutcome::Read) return false;

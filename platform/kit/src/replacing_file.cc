@@ -207,7 +207,7 @@ bool ReplacingFile::writeInPlace() {
   bool keptOld = false;
   if (!pending_.empty()) {
     // fallocate itself, not posix_fallocate: where the file system cannot reserve, glibc's
-    // stand-in reads the file, which this descriptor may not, and so refuses every write.
+    // emulation reads the file, which this descriptor may not, and so refuses every write.
     const int reserved = ::fallocate(fd_, 0, 0, off_t(pending_.size())) == 0 ? 0 : errno;
     if (reserved == EOPNOTSUPP) {
       if (!readWhole(target_, before, old)) return false;
