@@ -77,10 +77,13 @@ UpdateRefused Plugin::updateArchive(WhenFontsLackFiles whenFontsLack) {
       result = buildArchive(fresh.get());
     if (result == kAINoError)
       appendEntry(fresh.get(), sAIEntry->fromCString(qv::machineIdentifier().c_str()));
-    if (result == kAINoError || result == kNothingToArchive || !archiveToKeep)
-      record.replaceEntries(fresh.get());
-    else
+    if (result != kAINoError && result != kNothingToArchive && archiveToKeep) {
       archiveTooltip = keptTooltip;
+      return UpdateRefused::Yes;
+    }
+    record.replaceEntries(fresh.get());
+    // The panel and the preferences show what the record keeps, cut as it is.
+    if (theGlobals.passwordRequired) theGlobals.password = password;
     if (result == kAINoError) archivedHere = true;
   }
   hdi::core::HostApp::instance()->currentDocument().setModified(true);

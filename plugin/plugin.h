@@ -18,7 +18,8 @@ namespace tcask {
 // without it, or leave the record as it is.
 enum class WhenFontsLackFiles { Ask, KeepArchive };
 
-// Whether the user, asked about the fonts an update would leave out, refused it.
+// Whether an update left the record as it was: the user, asked about the fonts it would leave
+// out, refused it, or the new archive could not be built.
 enum class UpdateRefused { No, Yes };
 
 class Plugin {
