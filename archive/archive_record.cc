@@ -1,5 +1,7 @@
 #include "archive/archive_record.h"
 
+#include <new>
+
 #include "sdk/ai_array_suite.h"
 #include "sdk/ai_dictionary_suite.h"
 #include "sdk/ai_document_suite.h"
@@ -100,6 +102,18 @@ NewArray::~NewArray() {
 AIErr appendEntry(AIArrayRef record, AIEntryRef entry) {
   EntryReference made(entry);
   return sAIArray->appendEntry(record, made.get());
+}
+
+bool readBinaryEntry(AIArrayRef array, int32_t index, std::unique_ptr<char[]>& bytes,
+                     size_t& size) {
+  EntryReference entry;
+  if (sAIArray->getEntry(array, index, entry.receive()) != kAINoError) return false;
+  size = 0;
+  if (sAIEntry->toBinary(entry.get(), nullptr, &size) != kAINoError) return false;
+  bytes.reset(new (std::nothrow) char[size ? size : 1]);
+  if (!bytes) return false;
+  size_t read = size;
+  return sAIEntry->toBinary(entry.get(), bytes.get(), &read) == kAINoError && read == size;
 }
 
 bool hasArchive() {

@@ -4,6 +4,8 @@
 // array through `RecordAccess` and gives both back before it returns. Main thread.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "plugin/host_suites.h"
@@ -92,6 +94,10 @@ bool recordSuitesPresent();
 // Adds a new entry at the end of the record; the host's code (kAINoError when added). A null
 // entry (one the host could not make) is refused.
 AIErr appendEntry(AIArrayRef record, AIEntryRef entry);
+
+// The bytes of a binary entry of `array`; false when the host does not hand them over whole.
+bool readBinaryEntry(AIArrayRef array, int32_t index, std::unique_ptr<char[]>& bytes,
+                     size_t& size);
 
 // True when the current document's record holds more than two entries.
 bool hasArchive();

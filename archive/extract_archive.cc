@@ -1,7 +1,6 @@
 #include "archive/extract_archive.h"
 
 #include <memory>
-#include <new>
 
 #include "archive/archive_record.h"
 #include "archive/password.h"
@@ -25,18 +24,6 @@ constexpr char kUnableToWrite[] =
 constexpr char kSaved[] =
     "Typecask has saved the fonts for this document in the document's folder in a file named: ";
 constexpr char kZipSuffix[] = "_fonts.zip";
-
-// The bytes of entry 2; false when the host does not hand them over whole.
-bool readZip(AIArrayRef record, std::unique_ptr<char[]>& bytes, size_t& size) {
-  EntryReference entry;
-  if (sAIArray->getEntry(record, archiveZip, entry.receive()) != kAINoError) return false;
-  size = 0;
-  if (sAIEntry->toBinary(entry.get(), nullptr, &size) != kAINoError) return false;
-  bytes.reset(new (std::nothrow) char[size ? size : 1]);
-  if (!bytes) return false;
-  size_t read = size;
-  return sAIEntry->toBinary(entry.get(), bytes.get(), &read) == kAINoError && read == size;
-}
 
 }  // namespace
 
@@ -75,7 +62,7 @@ Extraction extractArchive() {
   }
   std::unique_ptr<char[]> zip;
   size_t size = 0;
-  if (!readZip(record.array(), zip, size)) {
+  if (!readBinaryEntry(record.array(), archiveZip, zip, size)) {
     hdi::core::alert(kUnableToAccess);
     return Extraction::NotWritten;
   }

@@ -1,3 +1,5 @@
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,11 +8,14 @@
 #include "archive/confirm_rebuild.h"
 #include "archive/font_gathering.h"
 #include "archive/password.h"
+#include "archive/rebuild_losses.h"
+#include "archive/zip_members.h"
 #include "base/globals.h"
 #include "base/machine_identifier.h"
 #include "hdi/core/document.h"
 #include "hdi/core/host_app.h"
 #include "plugin/plugin.h"
+#include "sdk/ai_array_suite.h"
 #include "sdk/ai_entry_suite.h"
 
 namespace tcask {
@@ -29,45 +34,52 @@ std::string passwordToStore(const std::string& typed, const RecordAccess& record
   return password;
 }
 
-// Whether the record's font list, its heading and a line per font, names the font.
-bool listNames(const std::string& list, const std::string& font) {
-  for (size_t lineBreak = list.find('\n'); lineBreak != std::string::npos;) {
-    const size_t start = lineBreak + 1;
-    lineBreak = list.find('\n', start);
-    const size_t length = lineBreak == std::string::npos ? lineBreak : lineBreak - start;
-    if (list.compare(start, length, font) == 0) return true;
-  }
-  return false;
+// The members of the ZIP in a record's entry 2; none when there is no ZIP that reads.
+std::optional<std::vector<ZipMember>> zipMembersOf(AIArrayRef record) {
+  std::unique_ptr<char[]> zip;
+  size_t size = 0;
+  if (sAIArray->count(record) <= archiveZip ||
+      !readBinaryEntry(record, archiveZip, zip, size))
+    return std::nullopt;
+  return readZipMembers(zip.get(), size);
 }
 
-// The fonts of the text that lack a file here and that the archive holds: those a rebuild would
-// lose. A font the archive never held loses nothing; a record without a list may hold any.
-std::vector<std::string> archivedFontsLackingFiles(const RecordAccess& record) {
-  std::vector<std::string> lacking = fontsLackingFiles();
-  std::string list;
-  if (record.count() >= 4 && record.readUnicodeString(archiveFontList, list))
-    std::erase_if(lacking, [&list](const std::string& font) { return !listNames(list, font); });
-  return lacking;
+// What replacing the record's archive with the one built in `fresh` would lose; none when it
+// loses nothing. Fonts without a file here are looked for only when a member is left out.
+std::optional<RebuildLoss> lossOfRebuild(const RecordAccess& record, AIArrayRef fresh) {
+  const auto archived = zipMembersOf(record.array());
+  if (!archived) {
+    RebuildLoss unreadable;
+    unreadable.unreadable = true;
+    return unreadable;
+  }
+  // A document without text builds no ZIP; a ZIP that does not read keeps nothing.
+  const bool rebuiltZip = sAIArray->count(fresh) > archiveZip;
+  const auto rebuilt = rebuiltZip ? zipMembersOf(fresh) : std::vector<ZipMember>{};
+  const std::vector<ZipMember> none;
+  if (lostMembers(*archived, rebuilt.value_or(none), true).empty()) return std::nullopt;
+  RebuildLoss loss;
+  loss.fontsLackingFiles = fontsLackingFiles();
+  loss.lostFiles = lostMembers(*archived, rebuilt.value_or(none),
+                               !rebuilt || !loss.fontsLackingFiles.empty());
+  if (loss.lostFiles.empty()) return std::nullopt;
+  return loss;
 }
 
 }  // namespace
 
-UpdateRefused Plugin::updateArchive(WhenFontsLackFiles whenFontsLack) {
+UpdateRefused Plugin::updateArchive(WhenFilesLost whenFilesLost) {
   if (theGlobals.freeModeOn || !recordSuitesPresent()) return UpdateRefused::No;
+  const hdi::core::CurrentDocument document = hdi::core::HostApp::instance()->currentDocument();
   {
     RecordAccess record;
     NewArray fresh;
     if (!record.hasDictionary() || !fresh.get()) return UpdateRefused::No;
+    // The new record is built apart. It takes the old one's place when it is whole and loses
+    // no file of the archive unasked, when the document has no text to archive, or when there
+    // is no archive to lose; so a failed build leaves the archive that was there, and the
+    // status icon goes on listing its fonts.
     const bool archiveToKeep = record.count() > 2;
-    if (archiveToKeep) {
-      const std::vector<std::string> lacking = archivedFontsLackingFiles(record);
-      if (!lacking.empty() && whenFontsLack == WhenFontsLackFiles::KeepArchive)
-        return UpdateRefused::No;
-      if (!lacking.empty() && !askToLeaveOut(lacking)) return UpdateRefused::Yes;
-    }
-    // The new record is built apart. It takes the old one's place when it is whole, when the
-    // document has no text to archive, or when there is no archive to lose; so a failed build
-    // leaves the archive that was there, and the status icon goes on listing its fonts.
     const std::string password = passwordToStore(passwordField.text(), record);
     const std::string keptTooltip = archiveTooltip;
     AIErr result = kOops;
@@ -77,16 +89,25 @@ UpdateRefused Plugin::updateArchive(WhenFontsLackFiles whenFontsLack) {
       result = buildArchive(fresh.get());
     if (result == kAINoError)
       appendEntry(fresh.get(), sAIEntry->fromCString(qv::machineIdentifier().c_str()));
-    if (result != kAINoError && result != kNothingToArchive && archiveToKeep) {
-      archiveTooltip = keptTooltip;
-      return UpdateRefused::Yes;
+    const bool built = result == kAINoError || result == kNothingToArchive;
+    if (archiveToKeep) {
+      const auto loss = built ? lossOfRebuild(record, fresh.get()) : std::nullopt;
+      const bool goAhead =
+          built && (!loss || (whenFilesLost == WhenFilesLost::Ask && askToLeaveOut(*loss)));
+      if (!goAhead) {
+        archiveTooltip = keptTooltip;
+        if (loss && whenFilesLost == WhenFilesLost::KeepArchive &&
+            toldArchiveKeptBack.insert(document.handle()).second)
+          tellArchiveKeptBack(*loss);
+        return UpdateRefused::Yes;
+      }
     }
     record.replaceEntries(fresh.get());
     // The panel and the preferences show what the record keeps, cut as it is.
     if (theGlobals.passwordRequired) theGlobals.password = password;
     if (result == kAINoError) archivedHere = true;
   }
-  hdi::core::HostApp::instance()->currentDocument().setModified(true);
+  document.setModified(true);
   return UpdateRefused::No;
 }
 

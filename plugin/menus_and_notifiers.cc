@@ -72,8 +72,9 @@ void Plugin::onPanelMenuItem() {
 
 void Plugin::onBeforeSave() {
   if (!theGlobals.autoArchive) return;
-  // Nobody is asked before a save, so a font this computer lacks keeps the archive as it is.
-  updateArchive(WhenFontsLackFiles::KeepArchive);
+  // Nobody is asked before a save, so a rebuild that would lose a file of the archive keeps
+  // the archive as it is.
+  updateArchive(WhenFilesLost::KeepArchive);
   refreshStatus();
 }
 

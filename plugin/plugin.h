@@ -2,6 +2,8 @@
 // handler the framework calls for it. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "hdi/core/controls.h"
@@ -13,13 +15,12 @@
 
 namespace tcask {
 
-// What an archive update does when the document already holds an archive and a font of its
-// text that the archive's list names lacks a file on this computer: ask whether to rebuild
-// without it, or leave the record as it is.
-enum class WhenFontsLackFiles { Ask, KeepArchive };
+// What an archive update does when the rebuilt archive would lose files that the document's
+// archive holds: ask whether to rebuild without them, or leave the record as it is.
+enum class WhenFilesLost { Ask, KeepArchive };
 
-// Whether an update left the record as it was: the user, asked about the fonts it would leave
-// out, refused it, or the new archive could not be built.
+// Whether an update left the record as it was: it would have lost files of the archive and
+// the user refused it or was not asked, or the new archive could not be built.
 enum class UpdateRefused { No, Yes };
 
 class Plugin {
@@ -68,7 +69,7 @@ class Plugin {
 
   // The font archive in the current document's dictionary (archive/).
   // The record is as it was when the answer is UpdateRefused::Yes.
-  UpdateRefused updateArchive(WhenFontsLackFiles whenFontsLack = WhenFontsLackFiles::Ask);
+  UpdateRefused updateArchive(WhenFilesLost whenFilesLost = WhenFilesLost::Ask);
   AIErr buildArchive(AIArrayRef archiveRecord);
   void readArchiveSettings();
   void onDeleteButton();
@@ -101,6 +102,9 @@ class Plugin {
   // The tooltip the status icon takes at the next refresh: the archived fonts, or that none
   // were added; empty until an archive has been read or built, so the first tooltip stays.
   std::string archiveTooltip;
+  // The documents (by handle, never reused in a session) already told that the update before
+  // a save left their archive as it was: a person is told once while a document is open.
+  std::set<uint64_t> toldArchiveKeptBack;
 
  private:
   void installMenus();

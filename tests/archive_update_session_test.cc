@@ -63,6 +63,20 @@ std::string escapedLines(const std::string& text) {
   return out;
 }
 
+// The alert of a save whose update left the archive as it was, naming fonts without a file here.
+std::string keptBack(const std::string& fonts) {
+  return "alert: Typecask left this document's font archive as it was before saving. These fonts "
+         "used in this document have no font file on this computer:\\n\\n" +
+         fonts + "\\n\\nChoose \"Update font archive\" to rebuild the archive without them.";
+}
+
+// The same where no font lacks a file here and the archive's files would be lost.
+std::string keptBackFiles(const std::string& files) {
+  return "alert: Typecask left this document's font archive as it was before saving. These font "
+         "files of the document's font archive have no match on this computer:\\n\\n" +
+         files + "\\n\\nChoose \"Update font archive\" to rebuild the archive without them.";
+}
+
 // What a person is told or asked.
 std::vector<std::string> messages(const SessionResult& result) {
   return result.linesStartingWith({"alert:", "host-alert:", "warning:", "question:"});
@@ -105,11 +119,21 @@ class ArchiveUpdateSession : public ::testing::Test {
   // with a HOME relative to it, and so has a relative temporary folder.
   SessionResult run(const std::filesystem::path& file, const std::string& script,
                     bool relativeHome = false) {
+    return runWith(work / "fonts.json", {}, file, script, relativeHome);
+  }
+
+  // The same with another catalogue, and with `environment` settings added.
+  SessionResult runWith(const std::filesystem::path& catalogue,
+                        const std::vector<std::string>& environment,
+                        const std::filesystem::path& file, const std::string& script,
+                        bool relativeHome = false) {
     std::filesystem::remove_all(home.path() / ".local/share/Tessery");
     HostRun settings;
-    settings.script = "option fonts " + scriptQuoted((work / "fonts.json").string()) + "\n" +
-                      kStart + openCommand(file) + script + "save\nquit\n";
+    settings.script = "option fonts " + scriptQuoted(catalogue.string()) + "\n" + kStart +
+                      openCommand(file) + script + "save\nquit\n";
     settings.environment = {"XDG_CACHE_HOME=" + cache.string()};
+    settings.environment.insert(settings.environment.end(), environment.begin(),
+                                environment.end());
     if (relativeHome) {
       settings.environment = {"HOME=home"};
       settings.workingFolder = current();
@@ -117,6 +141,14 @@ class ArchiveUpdateSession : public ::testing::Test {
     HostRunResult result = runHost(settings);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     return result;
+  }
+
+  // The dictionary of a document with these frames, as this computer's product leaves it after
+  // the script and a save: an archive the product built itself.
+  std::string productRecord(const std::vector<Frame>& frames, const std::string& script) {
+    const auto file = document("Archived", frames);
+    run(file, script);
+    return nlohmann::json::parse(readFile(file))["dictionary"].dump();
   }
 
   std::filesystem::path temporary() const { return cache / "typecask-host/temporary"; }
@@ -229,9 +261,9 @@ TEST_F(ArchiveUpdateSession, AnArchiveWrittenElsewhereKeepsItsPassword) {
 }
 
 TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
-  // Ghost Regular's file is not there, Halved Regular has lost one of its two files, and
-  // NoSuchFont-Bold is a font this computer does not know. Only a font that the archive's own
-  // list names can be lost by a rebuild.
+  // Archived on this computer with the password "abc" while every file was there; then
+  // Ghost Regular's file went, and Halved Regular lost one of its two files. NoSuchFont-Bold
+  // is a font this computer does not know.
   const std::vector<Frame> ghost = {
       {{"Alpha", "one "}, {"Ghost-Regular", "two "}, {"NoSuchFont-Bold", "three"}}};
   const std::vector<Frame> neverArchived = {
@@ -243,10 +275,18 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
            "\\n\\nUpdating the font archive now would leave them out of it. Update it anyway? -> " +
            answer;
   };
-  // Written on this computer with the password "abc".
-  const auto archive = [](const std::string& fonts) {
-    return writtenRecord(qv::machineIdentifier(), "abc", "Contains fonts:\n" + fonts);
+  const std::string ghostFonts = "Ghost Regular\\nNoSuchFont-Bold";
+  const auto archive = [this](const std::vector<Frame>& frames) {
+    writeFile(work / "files/Ghost.ttf", "Ghost's file");
+    writeFile(work / "files/Halved.pfm", "metrics");
+    const std::string record = productRecord(frames, "type Typecask Password: \"abc\"\n");
+    std::filesystem::remove(work / "files/Ghost.ttf");
+    std::filesystem::remove(work / "files/Halved.pfm");
+    return record;
   };
+  const std::string ghostArchive = archive(ghost);
+  const std::string halvedArchive = archive(halved);
+  const std::string alphaArchive = archive({{{"Alpha", "one"}}});
   const std::string newPassword = "type Typecask Password: \"newpw\"\n";
   const std::string passwordBox = "check Typecask \"Require password to extract font archive\"\n";
   const std::string extracted =
@@ -262,39 +302,39 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
     std::string fontListAfter;  // empty: the record exactly as it was
     std::string passwordAfter;  // in the panel and the preferences
   } cases[] = {
-      {"the update before a save", ghost, archive("Alpha\nGhost Regular"), kAutoOn, kNoLines, "",
+      {"the update before a save", ghost, ghostArchive, kAutoOn, {keptBack(ghostFonts)}, "",
        "abc"},
-      {"the update before a save, a font the archive never held", neverArchived, archive("Alpha"),
+      {"the update before a save, a font the archive never held", neverArchived, alphaArchive,
        kAutoOn, kNoLines, alphaAndBeta, "abc"},
       {"the update before a save, an archived font lost one of its files", halved,
-       archive("Alpha\nHalved Regular"), kAutoOn, kNoLines, "", "abc"},
+       halvedArchive, kAutoOn, {keptBack("Halved Regular")}, "", "abc"},
       {"Update, then Cancel",
        ghost,
-       archive("Alpha\nGhost Regular"),
+       ghostArchive,
        std::string("answer cancel\n") + kUpdate,
-       {question("Ghost Regular", "Cancel")},
+       {question(ghostFonts, "Cancel")},
        "",
        "abc"},
       // A person pressing Enter keeps the archive.
       {"Update, then the default button",
        ghost,
-       archive("Alpha\nGhost Regular"),
+       ghostArchive,
        kUpdate,
-       {question("Ghost Regular", "Cancel")},
+       {question(ghostFonts, "Cancel")},
        "",
        "abc"},
       {"Update, then OK",
        ghost,
-       archive("Alpha\nGhost Regular"),
+       ghostArchive,
        std::string("answer ok\n") + kUpdate,
-       {question("Ghost Regular", "OK")},
+       {question(ghostFonts, "OK")},
        "unicode:Contains fonts:\nAlpha",
        "abc"},
-      {"Update, a font the archive never held", neverArchived, archive("Alpha"), kUpdate, kNoLines,
+      {"Update, a font the archive never held", neverArchived, alphaArchive, kUpdate, kNoLines,
        alphaAndBeta, "abc"},
       {"Update, an archived font lost one of its files",
        halved,
-       archive("Alpha\nHalved Regular"),
+       halvedArchive,
        std::string("answer cancel\n") + kUpdate,
        {question("Halved Regular", "Cancel")},
        "",
@@ -302,25 +342,25 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
       // The refused password is nowhere, so the archive's own one still opens it.
       {"a new password, then Cancel",
        ghost,
-       archive("Alpha\nGhost Regular"),
+       ghostArchive,
        "answer cancel\n" + newPassword + "click Typecask \"Extract font archive\"\n",
-       {question("Ghost Regular", "Cancel"), extracted},
+       {question(ghostFonts, "Cancel"), extracted},
        "",
        "abc"},
       {"a new password, then OK",
        ghost,
-       archive("Alpha\nGhost Regular"),
+       ghostArchive,
        "answer ok\n" + newPassword,
-       {question("Ghost Regular", "OK")},
+       {question(ghostFonts, "OK")},
        "unicode:Contains fonts:\nAlpha",
        "newpw"},
-      {"a new password, a font the archive never held", neverArchived, archive("Alpha"),
+      {"a new password, a font the archive never held", neverArchived, alphaArchive,
        newPassword, kNoLines, alphaAndBeta, "newpw"},
       {"the password box, then Cancel",
        ghost,
-       archive("Alpha\nGhost Regular"),
+       ghostArchive,
        "answer cancel\n" + passwordBox,
-       {question("Ghost Regular", "Cancel")},
+       {question(ghostFonts, "Cancel")},
        "",
        "abc"},
       {"Update without an archive to lose", ghost, "{}", kUpdate, kNoLines,
@@ -347,6 +387,103 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
     const auto prefs = preferencesUnder(home.path());
     EXPECT_EQ(prefs["pWord"], c.passwordAfter);
     EXPECT_EQ(prefs["usePasswd"], !c.passwordAfter.empty());
+  }
+}
+
+// An archive built on one computer, then updated on a second that lacks some of its fonts or
+// files. The fonts' full names are not their PostScript names, which is all a computer that
+// lacks a font knows of it.
+TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
+  const auto one = work / "one.json";
+  const auto two = work / "two.json";
+  for (const char* file : {"one/Nowhere.ttf", "one/Present.ttf", "one/Hidden.ttf", "one/Sans.ttf",
+                           "one/SansBold.ttf", "one/Euro.pfb", "one/Euro.pfm", "one/Part.pfb",
+                           "a/Font.ttf", "b/Font.ttf"})
+    writeFile(work / file, std::string("the bytes of ") + file);
+  writeFile(work / "two/Euro.pfb", readFile(work / "one/Euro.pfb"));
+  writeCatalogue(one, {{"Nowhere-Regular", "Nowhere Regular", {"one/Nowhere.ttf"}, true},
+                       {"Present-Regular", "Present Regular", {"one/Present.ttf"}, true},
+                       {"Hidden-Regular", "Hidden Regular", {"one/Hidden.ttf"}, false},
+                       {"Sans", "Sans", {"one/Sans.ttf"}, true},
+                       {"Sans-Bold", "Sans Bold", {"one/SansBold.ttf"}, false},
+                       {"Euro-Roman", "Euro Roman", {"one/Euro.pfb", "one/Euro.pfm"}, true},
+                       // Its metrics file was gone before it was first archived.
+                       {"Part-Roman", "Part Roman", {"one/Part.pfb", "one/Part.pfm"}, true},
+                       {"TwinA-Regular", "Twin A", {"a/Font.ttf"}, true},
+                       {"TwinB-Regular", "Twin B", {"b/Font.ttf"}, true}});
+  // The second computer knows Euro Roman's outline alone.
+  writeCatalogue(two, {{"Present-Regular", "Present Regular", {"one/Present.ttf"}, true},
+                       {"Sans-Bold", "Sans Bold", {"one/SansBold.ttf"}, true},
+                       {"Euro-Roman", "Euro Roman", {"two/Euro.pfb"}, true},
+                       {"TwinB-Regular", "Twin B", {"b/Font.ttf"}, true}});
+  const Frame nowhere = {{"Present-Regular", "one "}, {"Nowhere-Regular", "two"}};
+  const auto question = [](const std::string& heading, const std::string& names) {
+    return "question: " + heading + ":\\n\\n" + names +
+           "\\n\\nUpdating the font archive now would leave them out of it. Update it anyway? -> OK";
+  };
+  const std::string lacking = "These fonts used in this document have no font file on this computer";
+  const std::string noMatch = "These font files of the document's font archive have no match on "
+                              "this computer";
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* what;
+    std::vector<Frame> first;  // archived on the first computer
+    std::filesystem::path secondCatalogue;
+    std::vector<Frame> second;  // the text on the second
+    std::string script;
+    std::vector<std::string> told;
+    Names membersAfter;  // empty: the record exactly as it was
+  } cases[] = {
+      {"a font this computer lacks, a save", {nowhere}, two, {nowhere}, kAutoOn,
+       {keptBack("Nowhere-Regular")}, {}},
+      // Told once while the document is open.
+      {"a font this computer lacks, two saves", {nowhere}, two, {nowhere},
+       std::string(kAutoOn) + "save\n", {keptBack("Nowhere-Regular")}, {}},
+      {"a font this computer lacks, Update", {nowhere}, two, {nowhere},
+       std::string("answer ok\n") + kUpdate, {question(lacking, "Nowhere-Regular")},
+       {"Present.ttf"}},
+      // Archived, though the archive's list leaves it out.
+      {"a font not activated", {{{"Present-Regular", "one "}, {"Hidden-Regular", "two"}}}, two,
+       {{{"Present-Regular", "one "}, {"Hidden-Regular", "two"}}}, kAutoOn,
+       {keptBack("Hidden-Regular")}, {}},
+      // "Sans" is left out of the list where "Sans Bold" is not activated.
+      {"a namesake of a font not activated", {{{"Sans", "one "}, {"Sans-Bold", "two"}}}, two,
+       {{{"Sans", "one "}, {"Sans-Bold", "two"}}}, kAutoOn, {keptBack("Sans")}, {}},
+      {"a font with fewer files here, a save", {{{"Euro-Roman", "one"}}}, two,
+       {{{"Euro-Roman", "one"}}}, kAutoOn, {keptBackFiles("Euro.pfm")}, {}},
+      {"a font with fewer files here, Update", {{{"Euro-Roman", "one"}}}, two,
+       {{{"Euro-Roman", "one"}}}, std::string("answer ok\n") + kUpdate,
+       {question(noMatch, "Euro.pfm")}, {"Euro.pfb"}},
+      // The second computer's Twin B file takes the name Twin A's had.
+      {"a numbered name taken by another file",
+       {{{"TwinA-Regular", "one "}, {"TwinB-Regular", "two"}}}, two,
+       {{{"TwinA-Regular", "one "}, {"TwinB-Regular", "two"}}}, kAutoOn,
+       {keptBack("TwinA-Regular")}, {}},
+      {"a font that left the text", {nowhere}, two, {{{"Present-Regular", "one"}}}, kAutoOn,
+       kNoLines, {"Present.ttf"}},
+      // Nothing the archive holds is lost, so a font added to the text is archived.
+      {"an incomplete font, then a new font", {{{"Part-Roman", "one"}}}, one,
+       {{{"Part-Roman", "one "}, {"Present-Regular", "two"}}}, kAutoOn, kNoLines,
+       {"Part.pfb", "Present.ttf"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = document("Poster", c.first);
+    runWith(one, {}, file, kUpdate);
+    const auto archived = zipMembersInFile(file);
+    ASSERT_FALSE(archived.empty());
+    writeDocument(file, c.second, nlohmann::json::parse(readFile(file))["dictionary"].dump());
+    const std::string before = recordText(file);
+
+    // Another user's HOME, without preferences.
+    std::filesystem::remove_all(home.path() / "second");
+    const SessionResult result = runWith(
+        c.secondCatalogue, {"HOME=" + (home.path() / "second").string()}, file, c.script);
+    EXPECT_EQ(messages(result), c.told) << result.output;
+    if (c.membersAfter.empty())
+      EXPECT_EQ(recordText(file), before) << "the archive is not exactly as it was";
+    else
+      EXPECT_EQ(zipMembersInFile(file), c.membersAfter);
   }
 }
 

@@ -32,6 +32,8 @@ class CurrentDocument {
   explicit CurrentDocument(uint64_t handle) : handle_(handle) {}
 
   bool isEmpty() const { return handle_ == 0; }
+  // The host's handle of the document, the same while it is open.
+  uint64_t handle() const { return handle_; }
   // The document's art of the kinds (ArtType flags) in the document's order; empty when none.
   std::vector<Art> artOfTypes(int kinds) const;
   bool modified() const;
