@@ -1,6 +1,8 @@
 #include "archive/font_gathering.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "hdi/core/document.h"
 #include "hdi/core/file_ops.h"
@@ -39,8 +41,15 @@ AIFontKey fontKeyOf(const hdi::core::TextRange& run) {
   return engineKey ? engineKey : key;
 }
 
-std::string FontGathering::copyName(const std::string& source, const std::string& name) const {
-  if (const auto known = copyNames_.find(source); known != copyNames_.end()) return known->second;
+bool FontGathering::IgnoringCase::operator()(const std::string& a, const std::string& b) const {
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  return std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [&lower](char x, char y) { return lower((unsigned char)x) < lower((unsigned char)y); });
+}
+
+std::string FontGathering::copyName(const std::string& file, const std::string& name) const {
+  if (const auto known = copyNames_.find(file); known != copyNames_.end()) return known->second;
   // The ZIP is flat, so a second file of one name would replace the first: it becomes
   // "Font 2.ttf", keeping its extension.
   const size_t dot = name.rfind('.');
@@ -68,13 +77,17 @@ void FontGathering::gatherRun(const hdi::core::TextRange& run) {
     ai::FilePath file;
     if (sAIFont->getFontFilePath(key, index, file.ref()) == kAINoError) {
       const std::string source = file.fullPath(false).asUTF8();
+      // A file named two ways ("a/../a/Font.ttf", a link) is one file, stored once.
+      std::error_code error;
+      std::string real = std::filesystem::canonical(source, error).string();
+      if (error) real = source;
       ai::UnicodeString name;
       sAIFont->getFontName(key, name.ref(), false);
-      const std::string copy = copyName(source, file.fileName(false).asUTF8());
+      const std::string copy = copyName(real, file.fileName(false).asUTF8());
       const std::string destination = workspace_ + copy;
       switch (hdi::core::copyFile(source, destination)) {
         case hdi::core::CopyResult::Copied:
-          copyNames_.emplace(source, copy);
+          copyNames_.emplace(real, copy);
           takenNames_.insert(copy);
           copiedFiles_.push_back(destination);
           archivedNames_.push_back(name);

@@ -38,12 +38,18 @@ class FontGathering {
   bool anyNotCopied() const { return anyNotCopied_; }
 
  private:
-  // The name in the workspace for the file at `source` whose own name is `name`.
-  std::string copyName(const std::string& source, const std::string& name) const;
+  // The name in the workspace for the file whose real path is `file` and own name `name`.
+  std::string copyName(const std::string& file, const std::string& name) const;
 
   std::string workspace_;
-  std::map<std::string, std::string> copyNames_;  // source path to its name in the workspace
-  std::set<std::string> takenNames_;
+  // Names ignoring ASCII case: where these ZIPs are most often opened, "Font.ttf" and
+  // "font.ttf" are one file.
+  struct IgnoringCase {
+    bool operator()(const std::string& a, const std::string& b) const;
+  };
+
+  std::map<std::string, std::string> copyNames_;  // a file's real path to its name in the workspace
+  std::set<std::string, IgnoringCase> takenNames_;
   std::vector<std::string> copiedFiles_;
   std::vector<ai::UnicodeString> archivedNames_;
   ai::UnicodeString notCopied_;

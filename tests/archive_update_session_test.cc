@@ -622,8 +622,11 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
   writeFile(work / "a/Font.ttf", "Alpha's file");
   writeFile(work / "b/Font.ttf", "Beta's file");
   writeFile(work / "c/Font 2.ttf", "Gamma's file");
+  writeFile(work / "d/font.TTF", "Delta's file");
   writeCatalogue(work / "fonts.json", {{"Alpha", "Alpha", {"a/Font.ttf"}, true},
                                        {"AlphaTwin", "Alpha Twin", {"a/Font.ttf"}, true},
+                                       {"AlphaAlias", "Alpha Alias", {"a/../a/Font.ttf"}, true},
+                                       {"Delta", "Delta", {"d/font.TTF"}, true},
                                        {"Beta", "Beta", {"b/Font.ttf"}, true},
                                        {"Gamma", "Gamma", {"c/Font 2.ttf"}, true}});
   using Members = std::vector<std::pair<std::string, std::string>>;
@@ -647,6 +650,15 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
         {"Font 3.ttf", "Beta's file"},
         {"Font.ttf", "Alpha's file"}},
        "Contains fonts:\nAlpha\nBeta\nGamma"},
+      // One would replace the other where names ignore case.
+      {"names that differ only in case",
+       {{{"Alpha", "one "}, {"Delta", "two"}}},
+       {{"Font.ttf", "Alpha's file"}, {"font 2.TTF", "Delta's file"}},
+       "Contains fonts:\nAlpha\nDelta"},
+      {"one file named two ways",
+       {{{"Alpha", "one "}, {"AlphaAlias", "two"}}},
+       {{"Font.ttf", "Alpha's file"}},
+       "Contains fonts:\nAlpha\nAlpha Alias"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
