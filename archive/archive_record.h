@@ -96,8 +96,7 @@ bool recordSuitesPresent();
 AIErr appendEntry(AIArrayRef record, AIEntryRef entry);
 
 // The bytes of a binary entry of `array`; false when the host does not hand them over whole.
-bool readBinaryEntry(AIArrayRef array, int32_t index, std::unique_ptr<char[]>& bytes,
-                     size_t& size);
+bool readBinaryEntry(AIArrayRef array, int32_t index, std::unique_ptr<char[]>& bytes, size_t& size);
 
 // True when the current document's record holds more than two entries.
 bool hasArchive();

@@ -45,8 +45,7 @@ bool askToLeaveOut(const RebuildLoss& loss) {
 }
 
 void tellArchiveKeptBack(const RebuildLoss& loss) {
-  hdi::core::alert(kKeptBack + whatIsLost(loss) +
-                   (loss.unreadable ? kRebuild : kRebuildWithout));
+  hdi::core::alert(kKeptBack + whatIsLost(loss) + (loss.unreadable ? kRebuild : kRebuildWithout));
 }
 
 }  // namespace tcask

@@ -38,8 +38,7 @@ std::string passwordToStore(const std::string& typed, const RecordAccess& record
 std::optional<std::vector<ZipMember>> zipMembersOf(AIArrayRef record) {
   std::unique_ptr<char[]> zip;
   size_t size = 0;
-  if (sAIArray->count(record) <= archiveZip ||
-      !readBinaryEntry(record, archiveZip, zip, size))
+  if (sAIArray->count(record) <= archiveZip || !readBinaryEntry(record, archiveZip, zip, size))
     return std::nullopt;
   return readZipMembers(zip.get(), size);
 }
@@ -60,8 +59,8 @@ std::optional<RebuildLoss> lossOfRebuild(const RecordAccess& record, AIArrayRef 
   if (lostMembers(*archived, rebuilt.value_or(none), true).empty()) return std::nullopt;
   RebuildLoss loss;
   loss.fontsLackingFiles = fontsLackingFiles();
-  loss.lostFiles = lostMembers(*archived, rebuilt.value_or(none),
-                               !rebuilt || !loss.fontsLackingFiles.empty());
+  loss.lostFiles =
+      lostMembers(*archived, rebuilt.value_or(none), !rebuilt || !loss.fontsLackingFiles.empty());
   if (loss.lostFiles.empty()) return std::nullopt;
   return loss;
 }

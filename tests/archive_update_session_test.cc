@@ -132,8 +132,7 @@ class ArchiveUpdateSession : public ::testing::Test {
     settings.script = "option fonts " + scriptQuoted(catalogue.string()) + "\n" + kStart +
                       openCommand(file) + script + "save\nquit\n";
     settings.environment = {"XDG_CACHE_HOME=" + cache.string()};
-    settings.environment.insert(settings.environment.end(), environment.begin(),
-                                environment.end());
+    settings.environment.insert(settings.environment.end(), environment.begin(), environment.end());
     if (relativeHome) {
       settings.environment = {"HOME=home"};
       settings.workingFolder = current();
@@ -302,12 +301,16 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
     std::string fontListAfter;  // empty: the record exactly as it was
     std::string passwordAfter;  // in the panel and the preferences
   } cases[] = {
-      {"the update before a save", ghost, ghostArchive, kAutoOn, {keptBack(ghostFonts)}, "",
-       "abc"},
+      {"the update before a save", ghost, ghostArchive, kAutoOn, {keptBack(ghostFonts)}, "", "abc"},
       {"the update before a save, a font the archive never held", neverArchived, alphaArchive,
        kAutoOn, kNoLines, alphaAndBeta, "abc"},
-      {"the update before a save, an archived font lost one of its files", halved,
-       halvedArchive, kAutoOn, {keptBack("Halved Regular")}, "", "abc"},
+      {"the update before a save, an archived font lost one of its files",
+       halved,
+       halvedArchive,
+       kAutoOn,
+       {keptBack("Halved Regular")},
+       "",
+       "abc"},
       {"Update, then Cancel",
        ghost,
        ghostArchive,
@@ -354,8 +357,8 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
        {question(ghostFonts, "OK")},
        "unicode:Contains fonts:\nAlpha",
        "newpw"},
-      {"a new password, a font the archive never held", neverArchived, alphaArchive,
-       newPassword, kNoLines, alphaAndBeta, "newpw"},
+      {"a new password, a font the archive never held", neverArchived, alphaArchive, newPassword,
+       kNoLines, alphaAndBeta, "newpw"},
       {"the password box, then Cancel",
        ghost,
        ghostArchive,
@@ -396,9 +399,9 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
 TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
   const auto one = work / "one.json";
   const auto two = work / "two.json";
-  for (const char* file : {"one/Nowhere.ttf", "one/Present.ttf", "one/Hidden.ttf", "one/Sans.ttf",
-                           "one/SansBold.ttf", "one/Euro.pfb", "one/Euro.pfm", "one/Part.pfb",
-                           "a/Font.ttf", "b/Font.ttf"})
+  for (const char* file :
+       {"one/Nowhere.ttf", "one/Present.ttf", "one/Hidden.ttf", "one/Sans.ttf", "one/SansBold.ttf",
+        "one/Euro.pfb", "one/Euro.pfm", "one/Part.pfb", "a/Font.ttf", "b/Font.ttf"})
     writeFile(work / file, std::string("the bytes of ") + file);
   writeFile(work / "two/Euro.pfb", readFile(work / "one/Euro.pfb"));
   writeCatalogue(one, {{"Nowhere-Regular", "Nowhere Regular", {"one/Nowhere.ttf"}, true},
@@ -419,11 +422,14 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
   const Frame nowhere = {{"Present-Regular", "one "}, {"Nowhere-Regular", "two"}};
   const auto question = [](const std::string& heading, const std::string& names) {
     return "question: " + heading + ":\\n\\n" + names +
-           "\\n\\nUpdating the font archive now would leave them out of it. Update it anyway? -> OK";
+           "\\n\\nUpdating the font archive now would leave them out of it. Update it anyway? -> "
+           "OK";
   };
-  const std::string lacking = "These fonts used in this document have no font file on this computer";
-  const std::string noMatch = "These font files of the document's font archive have no match on "
-                              "this computer";
+  const std::string lacking =
+      "These fonts used in this document have no font file on this computer";
+  const std::string noMatch =
+      "These font files of the document's font archive have no match on "
+      "this computer";
   using Names = std::vector<std::string>;
   const struct {
     const char* what;
@@ -434,36 +440,80 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
     std::vector<std::string> told;
     Names membersAfter;  // empty: the record exactly as it was
   } cases[] = {
-      {"a font this computer lacks, a save", {nowhere}, two, {nowhere}, kAutoOn,
-       {keptBack("Nowhere-Regular")}, {}},
+      {"a font this computer lacks, a save",
+       {nowhere},
+       two,
+       {nowhere},
+       kAutoOn,
+       {keptBack("Nowhere-Regular")},
+       {}},
       // Told once while the document is open.
-      {"a font this computer lacks, two saves", {nowhere}, two, {nowhere},
-       std::string(kAutoOn) + "save\n", {keptBack("Nowhere-Regular")}, {}},
-      {"a font this computer lacks, Update", {nowhere}, two, {nowhere},
-       std::string("answer ok\n") + kUpdate, {question(lacking, "Nowhere-Regular")},
+      {"a font this computer lacks, two saves",
+       {nowhere},
+       two,
+       {nowhere},
+       std::string(kAutoOn) + "save\n",
+       {keptBack("Nowhere-Regular")},
+       {}},
+      {"a font this computer lacks, Update",
+       {nowhere},
+       two,
+       {nowhere},
+       std::string("answer ok\n") + kUpdate,
+       {question(lacking, "Nowhere-Regular")},
        {"Present.ttf"}},
       // Archived, though the archive's list leaves it out.
-      {"a font not activated", {{{"Present-Regular", "one "}, {"Hidden-Regular", "two"}}}, two,
-       {{{"Present-Regular", "one "}, {"Hidden-Regular", "two"}}}, kAutoOn,
-       {keptBack("Hidden-Regular")}, {}},
+      {"a font not activated",
+       {{{"Present-Regular", "one "}, {"Hidden-Regular", "two"}}},
+       two,
+       {{{"Present-Regular", "one "}, {"Hidden-Regular", "two"}}},
+       kAutoOn,
+       {keptBack("Hidden-Regular")},
+       {}},
       // "Sans" is left out of the list where "Sans Bold" is not activated.
-      {"a namesake of a font not activated", {{{"Sans", "one "}, {"Sans-Bold", "two"}}}, two,
-       {{{"Sans", "one "}, {"Sans-Bold", "two"}}}, kAutoOn, {keptBack("Sans")}, {}},
-      {"a font with fewer files here, a save", {{{"Euro-Roman", "one"}}}, two,
-       {{{"Euro-Roman", "one"}}}, kAutoOn, {keptBackFiles("Euro.pfm")}, {}},
-      {"a font with fewer files here, Update", {{{"Euro-Roman", "one"}}}, two,
-       {{{"Euro-Roman", "one"}}}, std::string("answer ok\n") + kUpdate,
-       {question(noMatch, "Euro.pfm")}, {"Euro.pfb"}},
+      {"a namesake of a font not activated",
+       {{{"Sans", "one "}, {"Sans-Bold", "two"}}},
+       two,
+       {{{"Sans", "one "}, {"Sans-Bold", "two"}}},
+       kAutoOn,
+       {keptBack("Sans")},
+       {}},
+      {"a font with fewer files here, a save",
+       {{{"Euro-Roman", "one"}}},
+       two,
+       {{{"Euro-Roman", "one"}}},
+       kAutoOn,
+       {keptBackFiles("Euro.pfm")},
+       {}},
+      {"a font with fewer files here, Update",
+       {{{"Euro-Roman", "one"}}},
+       two,
+       {{{"Euro-Roman", "one"}}},
+       std::string("answer ok\n") + kUpdate,
+       {question(noMatch, "Euro.pfm")},
+       {"Euro.pfb"}},
       // The second computer's Twin B file takes the name Twin A's had.
       {"a numbered name taken by another file",
-       {{{"TwinA-Regular", "one "}, {"TwinB-Regular", "two"}}}, two,
-       {{{"TwinA-Regular", "one "}, {"TwinB-Regular", "two"}}}, kAutoOn,
-       {keptBack("TwinA-Regular")}, {}},
-      {"a font that left the text", {nowhere}, two, {{{"Present-Regular", "one"}}}, kAutoOn,
-       kNoLines, {"Present.ttf"}},
+       {{{"TwinA-Regular", "one "}, {"TwinB-Regular", "two"}}},
+       two,
+       {{{"TwinA-Regular", "one "}, {"TwinB-Regular", "two"}}},
+       kAutoOn,
+       {keptBack("TwinA-Regular")},
+       {}},
+      {"a font that left the text",
+       {nowhere},
+       two,
+       {{{"Present-Regular", "one"}}},
+       kAutoOn,
+       kNoLines,
+       {"Present.ttf"}},
       // Nothing the archive holds is lost, so a font added to the text is archived.
-      {"an incomplete font, then a new font", {{{"Part-Roman", "one"}}}, one,
-       {{{"Part-Roman", "one "}, {"Present-Regular", "two"}}}, kAutoOn, kNoLines,
+      {"an incomplete font, then a new font",
+       {{{"Part-Roman", "one"}}},
+       one,
+       {{{"Part-Roman", "one "}, {"Present-Regular", "two"}}},
+       kAutoOn,
+       kNoLines,
        {"Part.pfb", "Present.ttf"}},
   };
   for (const auto& c : cases) {
@@ -477,13 +527,69 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
 
     // Another user's HOME, without preferences.
     std::filesystem::remove_all(home.path() / "second");
-    const SessionResult result = runWith(
-        c.secondCatalogue, {"HOME=" + (home.path() / "second").string()}, file, c.script);
+    const SessionResult result =
+        runWith(c.secondCatalogue, {"HOME=" + (home.path() / "second").string()}, file, c.script);
     EXPECT_EQ(messages(result), c.told) << result.output;
     if (c.membersAfter.empty())
       EXPECT_EQ(recordText(file), before) << "the archive is not exactly as it was";
     else
       EXPECT_EQ(zipMembersInFile(file), c.membersAfter);
+  }
+}
+
+TEST_F(ArchiveUpdateSession, APosterOnAComputerWithoutItsFontsKeepsThem) {
+  // The poster's fonts are installed here; fontconfig without a font folder knows none.
+  const auto file = work / "Poster.aidoc";
+  writeFile(file, readFile(std::filesystem::path(TYPECASK_SOURCE_DIR) / "examples/Poster.aidoc"));
+  run(file, kUpdate);
+  ASSERT_EQ(zipMembersInFile(file).size(), 3u);
+  const std::string before = recordText(file);
+  writeFile(work / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  const SessionResult result = runWith(
+      work / "fonts.json", {"FONTCONFIG_FILE=" + (work / "fonts.conf").string()}, file, kAutoOn);
+  EXPECT_EQ(messages(result),
+            std::vector<std::string>{keptBack("DejaVuSans-Bold\\nDejaVuSans\\nDejaVuSerif")})
+      << result.output;
+  EXPECT_EQ(recordText(file), before);
+}
+
+TEST_F(ArchiveUpdateSession, AnArchiveThatCannotBeReadIsNotReplacedUnasked) {
+  auto record =
+      nlohmann::json::parse(writtenRecord(qv::machineIdentifier(), "", "Contains fonts:\nAlpha"));
+  record["b41x_Typecask"]["array"][2]["binary"] = "bm90IGEgemlw";  // "not a zip"
+  const std::string unreadable = "The font archive stored in this document cannot be read.";
+  const struct {
+    const char* what;
+    std::string script;
+    std::vector<std::string> told;
+    bool replaced;
+  } cases[] = {
+      {"the update before a save",
+       kAutoOn,
+       {"alert: Typecask left this document's font archive as it was before saving. " + unreadable +
+        "\\n\\nChoose \"Update font archive\" to rebuild it."},
+       false},
+      {"Update, then Cancel",
+       std::string("answer cancel\n") + kUpdate,
+       {"question: " + unreadable +
+        "\\n\\nUpdating the font archive now would replace it. Update it anyway? -> Cancel"},
+       false},
+      {"Update, then OK",
+       std::string("answer ok\n") + kUpdate,
+       {"question: " + unreadable +
+        "\\n\\nUpdating the font archive now would replace it. Update it anyway? -> OK"},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = document("Poster", {{{"Alpha", "one"}}}, record.dump());
+    const std::string before = recordText(file);
+    const SessionResult result = run(file, c.script);
+    EXPECT_EQ(messages(result), c.told) << result.output;
+    if (c.replaced)
+      EXPECT_EQ(zipMembersInFile(file), std::vector<std::string>{"Alpha.ttf"});
+    else
+      EXPECT_EQ(recordText(file), before);
   }
 }
 
