@@ -28,7 +28,9 @@ std::vector<std::string> lostMembers(const std::vector<ZipMember>& archived,
     const auto any = [&rebuilt](auto predicate) {
       return std::any_of(rebuilt.begin(), rebuilt.end(), predicate);
     };
-    if (any([&](const ZipMember& r) { return r.crc == member.crc && r.size == member.size; }))
+    if (any([&](const ZipMember& r) {
+          return sameName(r.name, member.name) && r.crc == member.crc && r.size == member.size;
+        }))
       continue;
     const bool replaced = any([&](const ZipMember& r) { return sameName(r.name, member.name); });
     const bool stemWritten =

@@ -11,11 +11,12 @@
 namespace tcask {
 
 // The names of the `archived` members that `rebuilt` loses. A member is kept where the rebuilt
-// ZIP holds the same bytes (CRC-32 and size), under its name or under another number. One it
-// leaves out is lost while a font of the text lacks a file here (`fontsLackFiles`), or where
-// it is another file of a font the rebuild still writes (its stem is a rebuilt member's, as a
-// `.pfm` beside its `.pfb`). A member replaced under its own name by other bytes while no font
-// lacks a file is a new version of that file; one whose font left the text is simply dropped.
+// ZIP holds the same name (ignoring case) with the same CRC-32 and size: a numbered name may
+// be taken by another file. One it leaves out is lost while a font of the text lacks a file
+// here (`fontsLackFiles`), or where it is another file of a font the rebuild still writes (its
+// stem is a rebuilt member's, as a `.pfm` beside its `.pfb`). A member whose name the rebuild
+// gives other bytes while no font lacks a file is a new version of that file, or a file whose
+// number changed places with another's; one whose font left the text is simply dropped.
 std::vector<std::string> lostMembers(const std::vector<ZipMember>& archived,
                                      const std::vector<ZipMember>& rebuilt, bool fontsLackFiles);
 

@@ -404,8 +404,10 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
         "one/Euro.pfb", "one/Euro.pfm", "one/Part.pfb", "a/Font.ttf", "b/Font.ttf"})
     writeFile(work / file, std::string("the bytes of ") + file);
   writeFile(work / "two/Euro.pfb", readFile(work / "one/Euro.pfb"));
+  writeFile(work / "one/Copy.ttf", readFile(work / "one/Present.ttf"));
   writeCatalogue(one, {{"Nowhere-Regular", "Nowhere Regular", {"one/Nowhere.ttf"}, true},
                        {"Present-Regular", "Present Regular", {"one/Present.ttf"}, true},
+                       {"Copy-Regular", "Copy Regular", {"one/Copy.ttf"}, true},
                        {"Hidden-Regular", "Hidden Regular", {"one/Hidden.ttf"}, false},
                        {"Sans", "Sans", {"one/Sans.ttf"}, true},
                        {"Sans-Bold", "Sans Bold", {"one/SansBold.ttf"}, false},
@@ -492,6 +494,14 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        std::string("answer ok\n") + kUpdate,
        {question(noMatch, "Euro.pfm")},
        {"Euro.pfb"}},
+      // The rebuilt ZIP holds its bytes, under another name.
+      {"a font whose file has another's bytes",
+       {{{"Present-Regular", "one "}, {"Copy-Regular", "two"}}},
+       two,
+       {{{"Present-Regular", "one "}, {"Copy-Regular", "two"}}},
+       kAutoOn,
+       {keptBack("Copy-Regular")},
+       {}},
       // The second computer's Twin B file takes the name Twin A's had.
       {"a numbered name taken by another file",
        {{{"TwinA-Regular", "one "}, {"TwinB-Regular", "two"}}},

@@ -240,7 +240,14 @@ TEST(RebuildLosses, AMemberIsLostOnlyWhereNothingKeepsIt) {
     std::vector<std::string> lost;
   } cases[] = {
       {"written again", {font}, {font}, true, {}},
-      {"the same bytes under another number", {font}, {{"Font 2.ttf", 1, 10}}, true, {}},
+      {"written again, named in another case", {font}, {{"font.TTF", 1, 10}}, true, {}},
+      // Another font's file may hold the same bytes.
+      {"the same bytes under another name", {font}, {{"Other.ttf", 1, 10}}, true, {"Font.ttf"}},
+      {"two names that changed places",
+       {font, {"Font 2.ttf", 4, 40}},
+       {{"Font.ttf", 4, 40}, {"Font 2.ttf", 1, 10}},
+       false,
+       {}},
       {"left out while a font lacks a file", {font, outline}, {outline}, true, {"Font.ttf"}},
       {"its font left the text", {font, outline}, {outline}, false, {}},
       {"another file of a font still written", {outline, metrics}, {outline}, false, {"Euro.pfm"}},
