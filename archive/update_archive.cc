@@ -43,10 +43,11 @@ std::optional<std::vector<ZipMember>> zipMembersOf(AIArrayRef record) {
   return readZipMembers(zip.get(), size);
 }
 
-// What replacing the record's archive with the one built in `fresh` would lose; none when it
-// loses nothing. Fonts without a file here are looked for only when a member is left out.
-std::optional<RebuildLoss> lossOfRebuild(const RecordAccess& record, AIArrayRef fresh) {
-  const auto archived = zipMembersOf(record.array());
+// What replacing an archive of these members (none: a ZIP that does not read) with the one built
+// in `fresh` would lose; none when it loses nothing. Fonts without a file here are looked for
+// only when a member is left out.
+std::optional<RebuildLoss> lossOfRebuild(const std::optional<std::vector<ZipMember>>& archived,
+                                         AIArrayRef fresh) {
   if (!archived) {
     RebuildLoss unreadable;
     unreadable.unreadable = true;
@@ -79,6 +80,8 @@ UpdateRefused Plugin::updateArchive(WhenFilesLost whenFilesLost) {
     // is no archive to lose; so a failed build leaves the archive that was there, and the
     // status icon goes on listing its fonts.
     const bool archiveToKeep = record.count() > 2;
+    // Read before the build, so the two ZIPs are not held at once.
+    const auto archived = archiveToKeep ? zipMembersOf(record.array()) : std::nullopt;
     const std::string password = passwordToStore(passwordField.text(), record);
     const std::string keptTooltip = archiveTooltip;
     AIErr result = kOops;
@@ -90,7 +93,7 @@ UpdateRefused Plugin::updateArchive(WhenFilesLost whenFilesLost) {
       appendEntry(fresh.get(), sAIEntry->fromCString(qv::machineIdentifier().c_str()));
     const bool built = result == kAINoError || result == kNothingToArchive;
     if (archiveToKeep) {
-      const auto loss = built ? lossOfRebuild(record, fresh.get()) : std::nullopt;
+      const auto loss = built ? lossOfRebuild(archived, fresh.get()) : std::nullopt;
       const bool goAhead =
           built && (!loss || (whenFilesLost == WhenFilesLost::Ask && askToLeaveOut(*loss)));
       if (!goAhead) {
