@@ -28,11 +28,13 @@ bool isRegularFile(const std::string& path);
 bool writeFile(const std::string& path, const char* data, size_t size);
 
 // Moves the file or folder (with its contents) to the user's trash, without a question or a
-// message; an earlier copy of the same path that is still in the trash goes for good, so
-// deleting the same path again and again does not fill the trash. Only trash folders that are
-// the user's own are cleared so, and nothing through a link. Where the trash refuses (a
-// mount without one), the item is deleted outright, as a volume without a bin does. True when
-// nothing is left at the path; false when there was nothing or it could not be removed.
+// message; an earlier copy of the same path that is still in the trash (known by the path the
+// trash records for it, whatever its name there) goes for good, so deleting the same path again
+// and again does not fill the trash. Only trash folders that are the user's own are cleared so,
+// and nothing through a link but the user's own link, in place of the home trash, to a folder
+// of the user's. Where the trash refuses (a mount without one), the item is deleted outright, as
+// a volume without a bin does. True when nothing is left at the path; false when there was
+// nothing or it could not be removed.
 bool deletePath(const std::string& path);
 
 }  // namespace hdi::core
