@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "dictionary.h"
 #include "support/documents.h"
@@ -56,6 +57,8 @@ struct WritingCase {
   std::string message;  // on standard error
   std::function<void(const fs::path& folder)> check;
   bool needsRoot = false;  // only root may give a file the group the case needs
+  // The user the host runs as, who owns the HOME and the folder; root's when none.
+  std::optional<HostRun::User> user = std::nullopt;
 };
 
 // Runs each case in a HOME of its own, whose configuration folder is `folder`.
@@ -64,16 +67,21 @@ void runCases(const std::vector<WritingCase>& cases) {
   std::string skipped;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if ((c.needsPermissions && !obeyPermissions) || (c.needsRoot && ::geteuid() != 0)) {
+    if ((c.needsPermissions && !obeyPermissions) || ((c.needsRoot || c.user) && ::geteuid() != 0)) {
       skipped += std::string(" \"") + c.name + "\"";
       continue;
     }
     TemporaryHome home;
     const fs::path folder = home.path() / "files";
     fs::create_directories(folder);
+    if (c.user) {
+      for (const auto& owned : {home.path(), folder})
+        ASSERT_EQ(::chown(owned.c_str(), c.user->uid, c.user->gid), 0);
+    }
     HostRun run;
     run.script = c.prepare(folder);
     run.obeyPermissions = c.needsPermissions;
+    run.user = c.user;
     run.timeout = std::chrono::seconds(60);
     run.environment = {"XDG_CONFIG_HOME=" + folder.string()};
     const auto result = runHost(run);
@@ -178,6 +186,66 @@ TEST(HostFileWriting, ADocumentSaveKeepsTheFileAsItsOwnerHasIt) {
        1, "Pipe.aidoc: not a regular file",
        [](const fs::path& folder) { EXPECT_TRUE(S_ISFIFO(modeOf(folder / "Pipe.aidoc"))); }},
   });
+}
+
+// The user nobody saves a document of another group, or of another owner, that it may write.
+// Where the document's group cannot be kept, the group gets no more than others have.
+TEST(HostFileWriting, ASaveNeverWidensWhoMayReadTheDocument) {
+  constexpr gid_t kGroup = 5000;
+  const struct {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    std::vector<gid_t> writersGroups;  // besides its own
+    gid_t groupAfter;
+    mode_t modeAfter;
+  } rows[] = {
+      {"a group the writer is not in, which alone may read",
+       kNobody,
+       kGroup,
+       0640,
+       {},
+       kNoGroup,
+       0600},
+      {"a group the writer is not in, and others may read",
+       kNobody,
+       kGroup,
+       0644,
+       {},
+       kNoGroup,
+       0644},
+      {"a group the writer is not in, which may write", kNobody, kGroup, 0664, {}, kNoGroup, 0644},
+      {"a group the writer is in", kNobody, kGroup, 0640, {kGroup}, kGroup, 0640},
+      {"only the group may write, and the writer is in it",
+       0,
+       kGroup,
+       0460,
+       {kGroup},
+       kGroup,
+       0460},
+      {"only others may write", 0, kGroup, 0446, {}, kNoGroup, 0466},
+  };
+  std::vector<WritingCase> cases;
+  for (const auto& r : rows)
+    cases.push_back({r.what, false,
+                     [&r](const fs::path& folder) {
+                       writeFile(folder / "Doc.aidoc", kOriginalDocument);
+                       EXPECT_EQ(::chown((folder / "Doc.aidoc").c_str(), r.owner, r.group), 0);
+                       setMode(folder / "Doc.aidoc", r.mode);
+                       return openAndSave(folder / "Doc.aidoc");
+                     },
+                     0, "",
+                     [&r](const fs::path& folder) {
+                       EXPECT_TRUE(saved(folder / "Doc.aidoc"));
+                       struct stat info {};
+                       ::stat((folder / "Doc.aidoc").c_str(), &info);
+                       EXPECT_EQ(info.st_gid, r.groupAfter);
+                       EXPECT_EQ(info.st_mode & 07777, r.modeAfter)
+                           << std::oct << (info.st_mode & 07777);
+                     },
+                     false, HostRun::User{kNobody, kNoGroup, r.writersGroups}});
+  runCases(cases);
 }
 
 fs::path prefsFile(const fs::path& folder) {

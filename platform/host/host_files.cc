@@ -150,13 +150,21 @@ bool writeInPlace(const std::filesystem::path& file, const std::string& contents
   return true;
 }
 
+// The old file's mode for a new file of group `group`: where that is not the old group, whose
+// members may be anyone, the group may do no more than others.
+mode_t modeFor(const struct stat& old, gid_t group) {
+  const mode_t mode = old.st_mode & 07777;
+  return group == old.st_gid ? mode : (mode & ~S_IRWXG) | ((mode & S_IRWXO) << 3);
+}
+
 // Gives the new file the old one's owner (only root may give a file away; anyone may give it a
 // group of their own) and then its mode, since a change of owner clears the set-id bits.
 bool takeOwnerAndMode(int fd, const struct stat& old) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
     // Owned by this user, like every file it makes.
   }
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  struct stat made {};
+  return ::fstat(fd, &made) == 0 && ::fchmod(fd, modeFor(old, made.st_gid)) == 0;
 }
 
 }  // namespace

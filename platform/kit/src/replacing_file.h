@@ -2,8 +2,9 @@
 // destination is always either the old one, untouched, or the new one, whole.
 //
 // A symlink at the destination is written through, where the system itself would follow it:
-// its final target is the file replaced. A replaced file keeps its mode (and its owner, where the
-// system lets it). An existing file that is not a regular file, that has no write bit, or that
+// its final target is the file replaced. A replaced file keeps its mode (and its owner and group,
+// where the system lets it; where the group cannot be kept, the group gets no more than others
+// have). An existing file that is not a regular file, that has no write bit, or that
 // this process may not write, is left alone: the new file never opens. When no file can be made
 // beside an existing writable file (a full folder, one that takes no new files), that file is
 // written in place instead, on commit, and only once there is room for the new bytes.

@@ -22,9 +22,10 @@ bool isRegularFile(const std::string& path);
 
 // Writes the bytes as the whole file at `path`, replacing a file there: the file is either the
 // old one, untouched, or the new one, whole. A link there is written through, a replaced file
-// keeps its mode, and a file this process may not write is left alone (false). Only where no
-// new file can be made beside a writable file is it written in place, and a failure part-way
-// through that write is not undone.
+// keeps its mode (where its group cannot be kept, the group gets no more than others have), and
+// a file this process may not write is left alone (false). Only where no new file can be made
+// beside a writable file is it written in place, and a failure part-way through that write is
+// not undone.
 bool writeFile(const std::string& path, const char* data, size_t size);
 
 // Moves the file or folder (with its contents) to the user's trash, without a question or a
