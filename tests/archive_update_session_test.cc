@@ -482,10 +482,13 @@ TEST_F(ArchiveUpdateSession, TheHostSetsTheModeOnlyOfATemporaryFolderItMakes) {
     mode_t before;  // the temporary folder's, or a shared folder's it links to; 0: none
     bool linkedToShared;
     mode_t after;
+    mode_t umask;  // the host's
   } cases[] = {
-      {"none: the host makes it", 0, false, 0700},
-      {"a folder the user made", 0755, false, 0755},
-      {"a link to a shared folder", 01777, true, 01777},
+      {"none: the host makes it", 0, false, 0700, 022},
+      // And the folders on the way to it, the cache folder too.
+      {"none: the host makes it, whatever the umask", 0, false, 0700, 0},
+      {"a folder the user made", 0755, false, 0755, 022},
+      {"a link to a shared folder", 01777, true, 01777, 022},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -500,12 +503,20 @@ TEST_F(ArchiveUpdateSession, TheHostSetsTheModeOnlyOfATemporaryFolderItMakes) {
       std::filesystem::create_directories(temporary().parent_path());
       std::filesystem::create_directory_symlink(shared, temporary());
     }
+    const mode_t testsUmask = ::umask(c.umask);
     const SessionResult result = run(document("Poster", threeFonts), kUpdate);
+    ::umask(testsUmask);
     EXPECT_EQ(messages(result), kNoLines) << result.output;
     struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.after);
     EXPECT_EQ(std::filesystem::is_symlink(temporary()), c.linkedToShared);
+    if (c.before == 0) {
+      for (const auto& made : {cache, temporary().parent_path()}) {
+        ASSERT_EQ(::stat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+      }
+    }
   }
 }
 

@@ -1,8 +1,9 @@
 // The host's own files as it writes them: a document's save and the host preferences keep the
-// file's mode, owner and group, write through a symlink where the system would follow it, leave
-// a file its owner made read-only (or could not be read) as it was, also for root, are written
-// in place where the folder takes no new file and the new bytes fit, keep what a person wrote
-// that the reader does not understand, and fail with a message under a file-size limit.
+// file's mode, owner and group, write through a symlink unless it is another user's in a shared
+// folder, leave a file its owner made read-only (or could not be read) as it was, also for root,
+// are written in place where the folder takes no new file and the new bytes fit, keep what a
+// person wrote that the reader does not understand, and fail with a message under a file-size
+// limit.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The kit's replace-by-rename writes (writeFile, copyFile and the preference store's save): the
-// file they replace keeps its mode and owner, links are written through where the system would
-// follow them, a file that may not be written (or has no write bit) stays as it is, a full
-// folder is written in place where the new bytes fit, and long names fit.
+// file they replace keeps its mode and owner, links are written through unless another user's
+// in a shared folder, a file that may not be written (or has no write bit) stays as it is, a
+// full folder is written in place where the new bytes fit, and long names fit.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>

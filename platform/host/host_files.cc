@@ -50,9 +50,10 @@ bool writeAll(int fd, const std::string& contents) {
   return true;
 }
 
-// Whether the system itself would follow the link `link`, owned by `owner`: in a sticky folder
-// that anyone may write, only a link of this user or of the folder's owner is followed, so that
-// another user's link there cannot turn a save onto this user's files.
+// Whether the link `link`, owned by `owner`, is followed: in a sticky folder that anyone may
+// write, only a link of this user or of the folder's owner is, so that another user's link there
+// cannot turn a save onto this user's files. The system's own rule where it protects links, kept
+// also where it does not.
 bool followedHere(const std::filesystem::path& link, uid_t owner) {
   if (owner == ::geteuid()) return true;
   const auto folder = link.parent_path();

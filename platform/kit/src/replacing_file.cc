@@ -28,9 +28,10 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Whether the system itself would follow the link at `path`, owned by `owner`: in a sticky
-// folder that anyone may write, only a link of this user or of the folder's owner is followed,
-// so that another user's link there cannot turn a write onto this user's files.
+// Whether the link at `path`, owned by `owner`, is followed: in a sticky folder that anyone may
+// write, only a link of this user or of the folder's owner is, so that another user's link there
+// cannot turn a write onto this user's files. The system's own rule where it protects links,
+// kept also where it does not.
 bool followedHere(const std::string& path, uid_t owner) {
   if (owner == ::geteuid()) return true;
   const std::string folder = folderOf(path);
@@ -41,8 +42,8 @@ bool followedHere(const std::string& path, uid_t owner) {
 }
 
 // The place `path` finally names: a symlink there is followed, link after link, to where its
-// target is (or would be). False for a loop of links, one that cannot be read, or one the
-// system would not follow.
+// target is (or would be). False for a loop of links, one that cannot be read, or one that is
+// not followed.
 bool followLinks(std::string path, std::string& target) {
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
     struct stat info {};

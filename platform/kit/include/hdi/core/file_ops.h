@@ -24,8 +24,9 @@ bool isRegularFile(const std::string& path);
 // old one, untouched, or the new one, whole. A link there is written through, a replaced file
 // keeps its mode (where its group cannot be kept, the group gets no more than others have), and
 // a file this process may not write is left alone (false). Only where no new file can be made
-// beside a writable file is it written in place, and a failure part-way through that write is
-// not undone.
+// beside a writable file is it written in place: once there is room for the new bytes, or,
+// where the file system cannot reserve room, with the old bytes read first and put back should
+// the write fail part-way.
 bool writeFile(const std::string& path, const char* data, size_t size);
 
 // Moves the file or folder (with its contents) to the user's trash, without a question or a
