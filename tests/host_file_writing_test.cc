@@ -381,6 +381,10 @@ TEST(HostFileWriting, AWriteInPlaceThatDoesNotFitKeepsTheOldFile) {
     std::string report;
     fs::path kept;  // holds its old bytes
     std::string old;
+    // A ramfs reserves no room ahead; a folder of root's takes no new file from the user nobody,
+    // who writes the file in place, past the file-size limit.
+    const char* type = "tmpfs";
+    long long fileSizeLimit = -1;
   } cases[] = {
       {"the host saves a document", "size=64k,nr_inodes=2",
        openCommand(work / "Big.aidoc") + "save-as " + scriptQuoted((full / "Old.aidoc").string()) +
@@ -391,15 +395,31 @@ TEST(HostFileWriting, AWriteInPlaceThatDoesNotFitKeepsTheOldFile) {
       {"the plug-in extracts the archive", "size=512k,nr_inodes=3",
        "start\n" + openCommand(full / "Big.aidoc") + kExtract + "quit\n", 0, kNotExtracted,
        full / "Big_fonts.zip", kEmptyZip},
+      {"the host saves a document where no room can be reserved", "mode=0755",
+       openCommand(work / "Big.aidoc") + "save-as " + scriptQuoted((full / "Old.aidoc").string()) +
+           "\n",
+       1, "cannot write the document " + (full / "Old.aidoc").string() + ": File too large",
+       full / "Old.aidoc", oldDocument, "ramfs", 64 * 1024},
+      {"the plug-in extracts the archive where no room can be reserved", "mode=0755",
+       "start\n" + openCommand(full / "Big.aidoc") + kExtract + "quit\n", 0, kNotExtracted,
+       full / "Big_fonts.zip", kEmptyZip, "ramfs", 64 * 1024},
   };
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNoGroup), 0);
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TemporaryMount mount(full, "tmpfs", c.mountOptions);
+    const bool asNobody = c.fileSizeLimit >= 0;
+    if (asNobody && ::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+    TemporaryMount mount(full, c.type, c.mountOptions);
     if (!mount.mounted()) GTEST_SKIP() << mount.refusal();
     if (c.kept.filename() == "Big_fonts.zip") fs::copy_file(work / "Big.aidoc", full / "Big.aidoc");
     writeFile(c.kept, c.old);
+    setMode(c.kept, 0666);
     HostRun run;
     run.script = c.script;
+    run.fileSizeLimit = c.fileSizeLimit;
+    if (asNobody) run.user = HostRun::User{kNobody, kNoGroup};
     const auto result = runHost(run);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.errorOutput;
     EXPECT_NE((result.output + result.errorOutput).find(c.report), std::string::npos)
@@ -458,18 +478,23 @@ TEST(HostFileWriting, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
     int exitCode;
     const char* report;
     bool followed;
+    mode_t folderMode = 01777;
   } cases[] = {
       {"another user's link: a save", kOtherUser, "Copy.aidoc", "save-as", 1,
        "/shared/Copy.aidoc: Permission denied", false},
       {"another user's link: an extraction", kOtherUser, "Poster_fonts.zip", "extract", 0,
        kNotExtracted, false},
       {"the user's own link: a save", kNobody, "Copy.aidoc", "save-as", 0, "", true},
+      {"the folder owner's link: a save", 0, "Copy.aidoc", "save-as", 0, "", true},
       {"the folder owner's link: an extraction", 0, "Poster_fonts.zip", "extract", 0,
        "alert: Typecask has saved the fonts", true},
+      // Only its group may write it: no folder anyone may write.
+      {"another user's link in a sticky folder that others may not write: a save", kOtherUser,
+       "Copy.aidoc", "save-as", 0, "", true, 01775},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // The user nobody works in a sticky folder that anyone may write, which root owns.
+    // The user nobody works in a sticky folder, which root owns.
     TemporaryHome home;
     ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNoGroup), 0);
     const fs::path shared = home.path() / "shared", thesis = home.path() / "private/thesis.txt";
@@ -477,7 +502,7 @@ TEST(HostFileWriting, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
     writeDocument(shared / "Poster.aidoc", {{{"DejaVuSans", "x"}}}, elsewhereRecord(false));
     for (const auto& path : {thesis.parent_path(), thesis, shared / "Poster.aidoc"})
       ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
     fs::create_symlink(thesis, shared / c.link);
     ASSERT_EQ(::lchown((shared / c.link).c_str(), c.linkOwner, kNoGroup), 0);
 
