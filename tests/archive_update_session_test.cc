@@ -647,35 +647,62 @@ std::vector<std::string> trashedPaths(const std::filesystem::path& trash) {
 
 TEST_F(ArchiveUpdateSession, TheTrashHoldsOnlyTheLatestWorkspaceAndZip) {
   const auto elsewhere = home.path() / "elsewhere";
+  const auto homeTrash = home.path() / ".local/share/Trash";
+  const auto linkedTrash = home.path() / "linked trash";
+  // Trashed from another folder before, under the name the update's ZIP would take.
+  const auto foreignZip = home.path() / "downloads/b41x_tmp.zip";
   const std::string uid = std::to_string(::geteuid());
+  const std::vector<std::string> workspaceAndZip = {temporary().string() + "/b41x_tmp",
+                                                    temporary().string() + "/b41x_tmp.zip"};
   const struct {
     const char* what;
     bool linkedToAnotherMount;
+    bool homeTrashALink;  // the user's own link to a folder of the user's
+    bool foreignZipInTrash;
     std::filesystem::path trash;
     std::vector<std::string> trashed;
   } cases[] = {
-      {"the home trash",
-       false,
-       home.path() / ".local/share/Trash",
-       {temporary().string() + "/b41x_tmp", temporary().string() + "/b41x_tmp.zip"}},
+      {"the home trash", false, false, false, homeTrash, workspaceAndZip},
       // The trash at the top of the mount holds paths relative to that top.
       {"a temporary folder linked to another mount",
        true,
+       false,
+       false,
        elsewhere / (".Trash-" + uid),
        {"temporary/b41x_tmp", "temporary/b41x_tmp.zip"}},
+      {"the home trash a link", false, true, false, linkedTrash, workspaceAndZip},
+      {"another folder's b41x_tmp.zip in the trash",
+       false,
+       false,
+       true,
+       homeTrash,
+       {workspaceAndZip[0], workspaceAndZip[1], foreignZip.string()}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // Automatic archiving starts off again.
     std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+    std::filesystem::remove_all(homeTrash);
+    std::filesystem::remove_all(linkedTrash);
+    std::filesystem::remove_all(temporary());
     std::optional<TemporaryMount> mount;
     if (c.linkedToAnotherMount) {
       mount.emplace(elsewhere, "ramfs");
       if (!mount->mounted()) GTEST_SKIP() << mount->refusal();
       std::filesystem::create_directories(elsewhere / "temporary");
-      std::filesystem::remove_all(temporary());
       std::filesystem::create_directories(temporary().parent_path());
       std::filesystem::create_directory_symlink(elsewhere / "temporary", temporary());
+    }
+    if (c.homeTrashALink) {
+      std::filesystem::create_directories(linkedTrash);
+      std::filesystem::create_directories(homeTrash.parent_path());
+      std::filesystem::create_directory_symlink(linkedTrash, homeTrash);
+    }
+    if (c.foreignZipInTrash) {
+      writeFile(homeTrash / "files/b41x_tmp.zip", "another folder's ZIP");
+      writeFile(
+          homeTrash / "info/b41x_tmp.zip.trashinfo",
+          "[Trash Info]\nPath=" + foreignZip.string() + "\nDeletionDate=2026-01-01T00:00:00\n");
     }
     const auto file = document("Poster", threeFonts);
     const SessionResult result =
@@ -684,7 +711,10 @@ TEST_F(ArchiveUpdateSession, TheTrashHoldsOnlyTheLatestWorkspaceAndZip) {
     EXPECT_EQ(trashedPaths(c.trash), c.trashed) << "six updates, the last before the save";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.trash / "files"),
                             std::filesystem::directory_iterator()),
-              2);
+              std::ssize(c.trashed));
+    if (c.foreignZipInTrash) {
+      EXPECT_EQ(readFile(homeTrash / "files/b41x_tmp.zip"), "another folder's ZIP");
+    }
   }
 }
 
@@ -705,10 +735,13 @@ TEST_F(ArchiveUpdateSession, TheHostSetsTheModeOnlyOfATemporaryFolderItMakes) {
     mode_t before;  // the temporary folder's, or a shared folder's it links to; 0: none
     bool linkedToShared;
     mode_t after;
+    mode_t umask;  // the host's
   } cases[] = {
-      {"none: the host makes it", 0, false, 0700},
-      {"a folder the user made", 0755, false, 0755},
-      {"a link to a shared folder", 01777, true, 01777},
+      {"none: the host makes it", 0, false, 0700, 022},
+      // And the folders on the way to it, the cache folder too.
+      {"none: the host makes it, whatever the umask", 0, false, 0700, 0},
+      {"a folder the user made", 0755, false, 0755, 022},
+      {"a link to a shared folder", 01777, true, 01777, 022},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -723,12 +756,20 @@ TEST_F(ArchiveUpdateSession, TheHostSetsTheModeOnlyOfATemporaryFolderItMakes) {
       std::filesystem::create_directories(temporary().parent_path());
       std::filesystem::create_directory_symlink(shared, temporary());
     }
+    const mode_t testsUmask = ::umask(c.umask);
     const SessionResult result = run(document("Poster", threeFonts), kUpdate);
+    ::umask(testsUmask);
     EXPECT_EQ(messages(result), kNoLines) << result.output;
     struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.after);
     EXPECT_EQ(std::filesystem::is_symlink(temporary()), c.linkedToShared);
+    if (c.before == 0) {
+      for (const auto& made : {cache, temporary().parent_path()}) {
+        ASSERT_EQ(::stat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+      }
+    }
   }
 }
 

@@ -1,14 +1,16 @@
 // The host's own files as it writes them: a document's save and the host preferences keep the
-// file's mode, owner and group, write through a symlink where the system would follow it, leave
-// a file its owner made read-only (or could not be read) as it was, also for root, are written
-// in place where the folder takes no new file and the new bytes fit, keep what a person wrote
-// that the reader does not understand, and fail with a message under a file-size limit.
+// file's mode, owner and group, write through a symlink unless it is another user's in a shared
+// folder, leave a file its owner made read-only (or could not be read) as it was, also for root,
+// are written in place where the folder takes no new file and the new bytes fit, keep what a
+// person wrote that the reader does not understand, and fail with a message under a file-size
+// limit.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "dictionary.h"
 #include "support/documents.h"
@@ -56,6 +58,8 @@ struct WritingCase {
   std::string message;  // on standard error
   std::function<void(const fs::path& folder)> check;
   bool needsRoot = false;  // only root may give a file the group the case needs
+  // The user the host runs as, who owns the HOME and the folder; root's when none.
+  std::optional<HostRun::User> user = std::nullopt;
 };
 
 // Runs each case in a HOME of its own, whose configuration folder is `folder`.
@@ -64,16 +68,21 @@ void runCases(const std::vector<WritingCase>& cases) {
   std::string skipped;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if ((c.needsPermissions && !obeyPermissions) || (c.needsRoot && ::geteuid() != 0)) {
+    if ((c.needsPermissions && !obeyPermissions) || ((c.needsRoot || c.user) && ::geteuid() != 0)) {
       skipped += std::string(" \"") + c.name + "\"";
       continue;
     }
     TemporaryHome home;
     const fs::path folder = home.path() / "files";
     fs::create_directories(folder);
+    if (c.user) {
+      for (const auto& owned : {home.path(), folder})
+        ASSERT_EQ(::chown(owned.c_str(), c.user->uid, c.user->gid), 0);
+    }
     HostRun run;
     run.script = c.prepare(folder);
     run.obeyPermissions = c.needsPermissions;
+    run.user = c.user;
     run.timeout = std::chrono::seconds(60);
     run.environment = {"XDG_CONFIG_HOME=" + folder.string()};
     const auto result = runHost(run);
@@ -178,6 +187,66 @@ TEST(HostFileWriting, ADocumentSaveKeepsTheFileAsItsOwnerHasIt) {
        1, "Pipe.aidoc: not a regular file",
        [](const fs::path& folder) { EXPECT_TRUE(S_ISFIFO(modeOf(folder / "Pipe.aidoc"))); }},
   });
+}
+
+// The user nobody saves a document of another group, or of another owner, that it may write.
+// Where the document's group cannot be kept, the group gets no more than others have.
+TEST(HostFileWriting, ASaveNeverWidensWhoMayReadTheDocument) {
+  constexpr gid_t kGroup = 5000;
+  const struct {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    std::vector<gid_t> writersGroups;  // besides its own
+    gid_t groupAfter;
+    mode_t modeAfter;
+  } rows[] = {
+      {"a group the writer is not in, which alone may read",
+       kNobody,
+       kGroup,
+       0640,
+       {},
+       kNoGroup,
+       0600},
+      {"a group the writer is not in, and others may read",
+       kNobody,
+       kGroup,
+       0644,
+       {},
+       kNoGroup,
+       0644},
+      {"a group the writer is not in, which may write", kNobody, kGroup, 0664, {}, kNoGroup, 0644},
+      {"a group the writer is in", kNobody, kGroup, 0640, {kGroup}, kGroup, 0640},
+      {"only the group may write, and the writer is in it",
+       0,
+       kGroup,
+       0460,
+       {kGroup},
+       kGroup,
+       0460},
+      {"only others may write", 0, kGroup, 0446, {}, kNoGroup, 0466},
+  };
+  std::vector<WritingCase> cases;
+  for (const auto& r : rows)
+    cases.push_back({r.what, false,
+                     [&r](const fs::path& folder) {
+                       writeFile(folder / "Doc.aidoc", kOriginalDocument);
+                       EXPECT_EQ(::chown((folder / "Doc.aidoc").c_str(), r.owner, r.group), 0);
+                       setMode(folder / "Doc.aidoc", r.mode);
+                       return openAndSave(folder / "Doc.aidoc");
+                     },
+                     0, "",
+                     [&r](const fs::path& folder) {
+                       EXPECT_TRUE(saved(folder / "Doc.aidoc"));
+                       struct stat info {};
+                       ::stat((folder / "Doc.aidoc").c_str(), &info);
+                       EXPECT_EQ(info.st_gid, r.groupAfter);
+                       EXPECT_EQ(info.st_mode & 07777, r.modeAfter)
+                           << std::oct << (info.st_mode & 07777);
+                     },
+                     false, HostRun::User{kNobody, kNoGroup, r.writersGroups}});
+  runCases(cases);
 }
 
 fs::path prefsFile(const fs::path& folder) {
@@ -312,6 +381,10 @@ TEST(HostFileWriting, AWriteInPlaceThatDoesNotFitKeepsTheOldFile) {
     std::string report;
     fs::path kept;  // holds its old bytes
     std::string old;
+    // A ramfs reserves no room ahead; a folder of root's takes no new file from the user nobody,
+    // who writes the file in place, past the file-size limit.
+    const char* type = "tmpfs";
+    long long fileSizeLimit = -1;
   } cases[] = {
       {"the host saves a document", "size=64k,nr_inodes=2",
        openCommand(work / "Big.aidoc") + "save-as " + scriptQuoted((full / "Old.aidoc").string()) +
@@ -322,15 +395,31 @@ TEST(HostFileWriting, AWriteInPlaceThatDoesNotFitKeepsTheOldFile) {
       {"the plug-in extracts the archive", "size=512k,nr_inodes=3",
        "start\n" + openCommand(full / "Big.aidoc") + kExtract + "quit\n", 0, kNotExtracted,
        full / "Big_fonts.zip", kEmptyZip},
+      {"the host saves a document where no room can be reserved", "mode=0755",
+       openCommand(work / "Big.aidoc") + "save-as " + scriptQuoted((full / "Old.aidoc").string()) +
+           "\n",
+       1, "cannot write the document " + (full / "Old.aidoc").string() + ": File too large",
+       full / "Old.aidoc", oldDocument, "ramfs", 64 * 1024},
+      {"the plug-in extracts the archive where no room can be reserved", "mode=0755",
+       "start\n" + openCommand(full / "Big.aidoc") + kExtract + "quit\n", 0, kNotExtracted,
+       full / "Big_fonts.zip", kEmptyZip, "ramfs", 64 * 1024},
   };
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNoGroup), 0);
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TemporaryMount mount(full, "tmpfs", c.mountOptions);
+    const bool asNobody = c.fileSizeLimit >= 0;
+    if (asNobody && ::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+    TemporaryMount mount(full, c.type, c.mountOptions);
     if (!mount.mounted()) GTEST_SKIP() << mount.refusal();
     if (c.kept.filename() == "Big_fonts.zip") fs::copy_file(work / "Big.aidoc", full / "Big.aidoc");
     writeFile(c.kept, c.old);
+    setMode(c.kept, 0666);
     HostRun run;
     run.script = c.script;
+    run.fileSizeLimit = c.fileSizeLimit;
+    if (asNobody) run.user = HostRun::User{kNobody, kNoGroup};
     const auto result = runHost(run);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.errorOutput;
     EXPECT_NE((result.output + result.errorOutput).find(c.report), std::string::npos)
@@ -389,18 +478,23 @@ TEST(HostFileWriting, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
     int exitCode;
     const char* report;
     bool followed;
+    mode_t folderMode = 01777;
   } cases[] = {
       {"another user's link: a save", kOtherUser, "Copy.aidoc", "save-as", 1,
        "/shared/Copy.aidoc: Permission denied", false},
       {"another user's link: an extraction", kOtherUser, "Poster_fonts.zip", "extract", 0,
        kNotExtracted, false},
       {"the user's own link: a save", kNobody, "Copy.aidoc", "save-as", 0, "", true},
+      {"the folder owner's link: a save", 0, "Copy.aidoc", "save-as", 0, "", true},
       {"the folder owner's link: an extraction", 0, "Poster_fonts.zip", "extract", 0,
        "alert: Typecask has saved the fonts", true},
+      // Only its group may write it: no folder anyone may write.
+      {"another user's link in a sticky folder that others may not write: a save", kOtherUser,
+       "Copy.aidoc", "save-as", 0, "", true, 01775},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // The user nobody works in a sticky folder that anyone may write, which root owns.
+    // The user nobody works in a sticky folder, which root owns.
     TemporaryHome home;
     ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNoGroup), 0);
     const fs::path shared = home.path() / "shared", thesis = home.path() / "private/thesis.txt";
@@ -408,7 +502,7 @@ TEST(HostFileWriting, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
     writeDocument(shared / "Poster.aidoc", {{{"DejaVuSans", "x"}}}, elsewhereRecord(false));
     for (const auto& path : {thesis.parent_path(), thesis, shared / "Poster.aidoc"})
       ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
     fs::create_symlink(thesis, shared / c.link);
     ASSERT_EQ(::lchown((shared / c.link).c_str(), c.linkOwner, kNoGroup), 0);
 

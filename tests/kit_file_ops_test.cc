@@ -199,23 +199,66 @@ TEST(KitDeletePath, MovesToTheUsersTrash) {
 }
 
 TEST(KitDeletePath, TheTrashKeepsOnlyTheLatestCopyOfAPath) {
-  const auto folder = freshFolder("trash again");
-  const auto workspace = folder / "b41x_tmp";
-  const auto sameName = folder / "elsewhere" / "b41x_tmp";
-  writeFile(sameName / "Other.ttf", "another folder of the same name");
-  ASSERT_TRUE(hdi::core::deletePath(sameName.string()));
-  for (const char* content : {"first", "second", "third"}) {
-    writeFile(workspace / "Sans.ttf", content);
-    ASSERT_TRUE(hdi::core::deletePath(workspace.string() + "/"));
-  }
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    const char* name;
+    bool folder;
+    // The home trash is the user's own link to a folder of the user's, where GLib trashes too.
+    bool homeTrashALink;
+  } cases[] = {
+      {"a folder", "b41x_tmp", true, false},
+      // GLib names the later copies "b41x_tmp.2.zip" and so on.
+      {"a file", "b41x_tmp.zip", false, false},
+      {"a folder, through a link to the home trash", "b41x_tmp", true, true},
+      {"a file, through a link to the home trash", "b41x_tmp.zip", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = freshFolder("trash again");
+    const auto item = folder / c.name;
+    const auto sameName = folder / "elsewhere" / c.name;
+    const auto away = homeTrash().string() + " away";
+    fs::path trash = homeTrash();
+    if (c.homeTrashALink) {
+      trash = folder / "linked trash";
+      fs::create_directories(homeTrash());
+      fs::rename(homeTrash(), away);
+      fs::create_directory(trash);
+      fs::create_directory_symlink(trash, homeTrash());
+    }
+    const auto put = [&](const fs::path& at, const std::string& content) {
+      writeFile(c.folder ? at / "Sans.ttf" : at, content);
+    };
+    const auto content = [&](const std::string& copy) {
+      return readFile(c.folder ? trash / "files" / copy / "Sans.ttf" : trash / "files" / copy);
+    };
+    // Another item of the same name goes first and keeps the name; info files whose names
+    // would name the trash's own folders record the item's path.
+    put(sameName, "another item of the same name");
+    EXPECT_TRUE(hdi::core::deletePath(sameName.string()));
+    for (const char* stray : {".trashinfo", "..trashinfo", "...trashinfo"})
+      writeFile(trash / "info" / stray, "[Trash Info]\nPath=" + escaped(item.string()) +
+                                            "\nDeletionDate=2026-01-01T00:00:00\n");
+    for (const char* text : {"first", "second", "third"}) {
+      put(item, text);
+      EXPECT_TRUE(hdi::core::deletePath(item.string() + (c.folder ? "/" : "")));
+    }
 
-  const auto copies = trashedCopiesOf(homeTrash(), workspace.string());
-  ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(readFile(homeTrash() / "files" / copies[0] / "Sans.ttf"), "third");
-  const auto others = trashedCopiesOf(homeTrash(), sameName.string());
-  ASSERT_EQ(others.size(), 1u) << "a copy of another path is not touched";
-  EXPECT_EQ(readFile(homeTrash() / "files" / others[0] / "Other.ttf"),
-            "another folder of the same name");
+    auto copies = trashedCopiesOf(trash, item.string());
+    std::erase_if(copies, [](const std::string& copy) {
+      return copy.find_first_not_of('.') == std::string::npos;
+    });
+    EXPECT_EQ(copies.size(), 1u);
+    for (const auto& copy : copies) EXPECT_EQ(content(copy), "third");
+    const auto others = trashedCopiesOf(trash, sameName.string());
+    EXPECT_EQ(others.size(), 1u) << "a copy of another path is not touched";
+    for (const auto& other : others) EXPECT_EQ(content(other), "another item of the same name");
+    if (c.homeTrashALink) {
+      fs::remove(homeTrash());
+      fs::rename(away, homeTrash());
+    }
+  }
 }
 
 TEST(KitDeletePath, WhereTheTrashRefusesTheItemIsDeletedOutright) {
@@ -362,26 +405,39 @@ TEST(KitDeletePath, OnlyTrashesThatAreTheUsersOwnAreCleared) {
   }
 }
 
-// The home trash is looked in only when it is a folder of the user's, not a link.
+// The home trash is looked in only when it is a folder of the user's, or the user's own link to
+// one.
 TEST(KitDeletePath, AHomeTrashThatIsNotTheUsersOwnIsLeftAlone) {
   namespace fs = std::filesystem;
-  const auto folder = freshFolder("home trash");
-  const auto workspace = folder / "cache/b41x_tmp";
-  const std::string info =
-      "[Trash Info]\nPath=" + escaped(workspace.string()) + "\nDeletionDate=2026-01-01T00:00:00\n";
-  writeFile(folder / "mine/files/b41x_tmp_thesis/thesis.txt", "thesis");
-  writeFile(folder / "mine/info/b41x_tmp_thesis.trashinfo", info);
+  // Each plants the home trash, given a folder of the user's shaped like a trash, "mine".
   const struct {
     const char* what;
     bool needsRoot;
-    std::function<void()> plant;
-    fs::path kept;
+    std::function<void(const fs::path& folder)> plant;
+    fs::path kept;  // relative to the folder, or absolute
   } cases[] = {
-      {"a link to a folder of the user", false,
-       [&] { fs::create_directory_symlink(folder / "mine", homeTrash()); },
-       folder / "mine/files/b41x_tmp_thesis/thesis.txt"},
+      {"another user's link to a folder of the user", true,
+       [](const fs::path& folder) {
+         fs::create_directory_symlink(folder / "mine", homeTrash());
+         ::lchown(homeTrash().c_str(), 65534, 65534);
+       },
+       "mine/files/b41x_tmp_thesis/thesis.txt"},
+      {"the user's link to a folder of another user", true,
+       [](const fs::path& folder) {
+         fs::copy(folder / "mine", folder / "theirs", fs::copy_options::recursive);
+         ::chown((folder / "theirs").c_str(), 65534, 65534);
+         fs::create_directory_symlink(folder / "theirs", homeTrash());
+       },
+       "theirs/files/b41x_tmp_thesis/thesis.txt"},
+      {"the user's link to another user's link to a folder of the user", true,
+       [](const fs::path& folder) {
+         fs::create_directory_symlink(folder / "mine", folder / "their link");
+         ::lchown((folder / "their link").c_str(), 65534, 65534);
+         fs::create_directory_symlink(folder / "their link", homeTrash());
+       },
+       "mine/files/b41x_tmp_thesis/thesis.txt"},
       {"a folder of another user", true,
-       [&] {
+       [](const fs::path& folder) {
          fs::copy(folder / "mine", homeTrash(), fs::copy_options::recursive);
          ::chown(homeTrash().c_str(), 65534, 65534);
        },
@@ -393,11 +449,17 @@ TEST(KitDeletePath, AHomeTrashThatIsNotTheUsersOwnIsLeftAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.needsRoot && ::geteuid() != 0) continue;
+    const auto folder = freshFolder("home trash");
+    const auto workspace = folder / "cache/b41x_tmp";
+    writeFile(folder / "mine/files/b41x_tmp_thesis/thesis.txt", "thesis");
+    writeFile(folder / "mine/info/b41x_tmp_thesis.trashinfo",
+              "[Trash Info]\nPath=" + escaped(workspace.string()) +
+                  "\nDeletionDate=2026-01-01T00:00:00\n");
     writeFile(workspace / "Sans.ttf", "sans");
-    c.plant();
+    c.plant(folder);
     hdi::core::deletePath(workspace.string());
     EXPECT_FALSE(fs::exists(workspace));
-    EXPECT_EQ(readFile(c.kept), "thesis");
+    EXPECT_EQ(readFile(folder / c.kept), "thesis");
     fs::remove_all(homeTrash());
   }
   fs::rename(away, homeTrash());

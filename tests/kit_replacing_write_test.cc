@@ -1,7 +1,8 @@
 // The kit's replace-by-rename writes (writeFile, copyFile and the preference store's save): the
-// file they replace keeps its mode and owner, links are written through where the system would
-// follow them, a file that may not be written (or has no write bit) stays as it is, a full
-// folder is written in place where the new bytes fit, and long names fit.
+// file they replace keeps its mode and owner, links are written through unless another user's
+// in a shared folder, a file that may not be written (or has no write bit) stays as it is, a
+// full folder is written in place where the new bytes fit, and long names fit.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -126,14 +127,87 @@ TEST_F(KitReplacingWrite, ALinkIsWrittenThroughToItsTarget) {
   EXPECT_EQ(namesIn(folder / "real"), (std::vector<std::string>{"not yet", "target"}));
 }
 
-// Runs `body` in a child process as the user nobody, for whom permission bits hold (root
-// passes every check). True when the child could become nobody and `body` answered true.
-bool asNobody(const std::function<bool()>& body) {
+// Runs `body` in a child process as the user nobody, also a member of `groups`, for whom
+// permission bits hold (root passes every check). True when the child could become nobody and
+// `body` answered true.
+bool asNobody(const std::function<bool()>& body, const std::vector<gid_t>& groups = {}) {
   const pid_t child = ::fork();
-  if (child == 0) ::_exit(::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0 && body() ? 0 : 1);
+  if (child == 0)
+    ::_exit(::setgroups(groups.size(), groups.data()) == 0 &&
+                    ::setresgid(kNoGroup, kNoGroup, kNoGroup) == 0 &&
+                    ::setresuid(kNobody, kNobody, kNobody) == 0 && body()
+                ? 0
+                : 1);
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Nobody replaces a file of another group, or of another owner, that it may write, in a folder
+// of nobody's. Where the file's group cannot be kept, the group gets no more than others have.
+TEST_F(KitReplacingWrite, AReplacedFileNeverGetsMoreReaders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+  constexpr gid_t kGroup = 5000;
+  ::chmod(home_.path().c_str(), 0711);
+  ASSERT_EQ(::chown(folder.c_str(), kNobody, kNoGroup), 0);
+  const struct {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    std::vector<gid_t> writersGroups;  // besides its own
+    gid_t groupAfter;
+    mode_t modeAfter;
+  } cases[] = {
+      {"a group the writer is not in, which alone may read",
+       kNobody,
+       kGroup,
+       0640,
+       {},
+       kNoGroup,
+       0600},
+      {"a group the writer is not in, and others may read",
+       kNobody,
+       kGroup,
+       0644,
+       {},
+       kNoGroup,
+       0644},
+      {"a group the writer is not in, which may write", kNobody, kGroup, 0664, {}, kNoGroup, 0644},
+      {"a group the writer is in", kNobody, kGroup, 0640, {kGroup}, kGroup, 0640},
+      {"only the group may write, and the writer is in it",
+       0,
+       kGroup,
+       0460,
+       {kGroup},
+       kGroup,
+       0460},
+      {"only others may write", 0, kGroup, 0446, {}, kNoGroup, 0466},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path zip = folder / "Poster_fonts.zip", prefs = folder / "Preferences";
+    for (const auto& file : {zip, prefs}) {
+      writeFile(file, "{}");
+      ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+      ::chmod(file.c_str(), c.mode);
+    }
+    EXPECT_TRUE(asNobody([&] { return write(zip, "new bytes"); }, c.writersGroups));
+    EXPECT_TRUE(asNobody(
+        [&] {
+          hdi::core::Preferences store;
+          return store.load(prefs.string()) && store.save(prefs.string());
+        },
+        c.writersGroups));
+    EXPECT_EQ(readFile(zip), "new bytes");
+    EXPECT_NE(readFile(prefs).find("SaveCount"), std::string::npos);
+    for (const auto& file : {zip, prefs}) {
+      struct stat info {};
+      ::stat(file.c_str(), &info);
+      EXPECT_EQ(info.st_gid, c.groupAfter) << file;
+      EXPECT_EQ(info.st_mode & 07777, c.modeAfter) << file << std::oct << " " << info.st_mode;
+    }
+  }
 }
 
 TEST_F(KitReplacingWrite, AFileThatMayNotBeWrittenIsLeftAsItIs) {

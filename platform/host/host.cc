@@ -41,6 +41,21 @@ std::filesystem::path xdgFolder(const char* variable, const char* fallback) {
   return std::filesystem::path(home && *home ? home : "/") / fallback;
 }
 
+// Makes `folder` and whatever is missing on the way to it, each the user's alone whatever the
+// umask took from it (as the XDG base directories ask). A folder that was there already, or a
+// link to one, is left as its owner has it.
+void makeOwnFolders(const std::filesystem::path& folder) {
+  struct stat info {};
+  if (folder.empty() || ::lstat(folder.c_str(), &info) == 0) return;
+  if (folder.parent_path() != folder) makeOwnFolders(folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0) return;
+  const int made = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (made >= 0 && ::fchmod(made, 0700) != 0) {
+    // Left as the umask made it.
+  }
+  if (made >= 0) ::close(made);
+}
+
 // The "entry" of a property list text of "key: value" lines.
 std::string entryName(const char* propertyList) {
   std::istringstream lines(propertyList);
@@ -295,17 +310,7 @@ int32_t Host::runModal(uint64_t window) {
 std::string Host::hostFolder(int code) {
   if (code != 1060) return {};
   const auto folder = cacheHome() / "typecask-host" / "temporary";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder.parent_path(), ignored);
-  // The mode is set only on a folder made here, whatever the umask took from it: a folder that
-  // was there already, or a link to one, is left as its owner has it.
-  if (::mkdir(folder.c_str(), 0700) == 0) {
-    const int made = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (made >= 0 && ::fchmod(made, 0700) != 0) {
-      // Left as the umask made it.
-    }
-    if (made >= 0) ::close(made);
-  }
+  makeOwnFolders(folder);
   return folder.string() + "/";
 }
 

@@ -50,9 +50,10 @@ bool writeAll(int fd, const std::string& contents) {
   return true;
 }
 
-// Whether the system itself would follow the link `link`, owned by `owner`: in a sticky folder
-// that anyone may write, only a link of this user or of the folder's owner is followed, so that
-// another user's link there cannot turn a save onto this user's files.
+// Whether the link `link`, owned by `owner`, is followed: in a sticky folder that anyone may
+// write, only a link of this user or of the folder's owner is, so that another user's link there
+// cannot turn a save onto this user's files. The system's own rule where it protects links, kept
+// also where it does not.
 bool followedHere(const std::filesystem::path& link, uid_t owner) {
   if (owner == ::geteuid()) return true;
   const auto folder = link.parent_path();
@@ -150,13 +151,21 @@ bool writeInPlace(const std::filesystem::path& file, const std::string& contents
   return true;
 }
 
+// The old file's mode for a new file of group `group`: where that is not the old group, whose
+// members may be anyone, the group may do no more than others.
+mode_t modeFor(const struct stat& old, gid_t group) {
+  const mode_t mode = old.st_mode & 07777;
+  return group == old.st_gid ? mode : (mode & ~S_IRWXG) | ((mode & S_IRWXO) << 3);
+}
+
 // Gives the new file the old one's owner (only root may give a file away; anyone may give it a
 // group of their own) and then its mode, since a change of owner clears the set-id bits.
 bool takeOwnerAndMode(int fd, const struct stat& old) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
     // Owned by this user, like every file it makes.
   }
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  struct stat made {};
+  return ::fstat(fd, &made) == 0 && ::fchmod(fd, modeFor(old, made.st_gid)) == 0;
 }
 
 }  // namespace

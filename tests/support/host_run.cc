@@ -59,7 +59,7 @@ bool leaveTheNetwork() {
   }
   if (run.obeyPermissions && ::geteuid() == 0 && !dropPermissionOverrides()) ::_exit(126);
   if (run.withoutNetwork && !leaveTheNetwork()) ::_exit(126);
-  if (run.user && (::setgroups(0, nullptr) != 0 ||
+  if (run.user && (::setgroups(run.user->groups.size(), run.user->groups.data()) != 0 ||
                    ::setresgid(run.user->gid, run.user->gid, run.user->gid) != 0 ||
                    ::setresuid(run.user->uid, run.user->uid, run.user->uid) != 0))
     ::_exit(126);

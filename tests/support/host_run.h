@@ -29,6 +29,7 @@ struct HostRun {
   struct User {
     uid_t uid;
     gid_t gid;
+    std::vector<gid_t> groups = {};  // its other groups
   };
   std::optional<User> user;
   std::chrono::seconds timeout{120};

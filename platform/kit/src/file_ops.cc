@@ -74,13 +74,30 @@ std::string mountTop(std::string folder) {
   return folder;
 }
 
+// The home trash as a folder: the folder itself, or the one that a link of the user's own in its
+// place names (GLib trashes through such a link). Empty where that is no trash of the user's.
+std::string homeTrash() {
+  const std::string home = std::string(g_get_user_data_dir()) + "/Trash";
+  struct stat status {};
+  if (::lstat(home.c_str(), &status) != 0) return {};
+  if (!S_ISLNK(status.st_mode)) return ownTrash(home) ? home : std::string();
+  if (status.st_uid != ::geteuid()) return {};
+  std::error_code error;
+  const std::filesystem::path linked = std::filesystem::read_symlink(home, error);
+  if (error) return {};
+  // One link only: what it names must be the folder itself.
+  const std::string folder =
+      (linked.is_absolute() ? linked : std::filesystem::path(home).parent_path() / linked).string();
+  return ownTrash(folder) ? folder : std::string();
+}
+
 // The trashes a copy of `path` may have gone to: the user's own, and those at the top of the
 // mount that holds it (where GLib puts what lies on another mount than the home folder, under
 // the path with its links resolved). Only those that are this user's own.
 std::vector<Trash> trashesFor(const std::string& path) {
   std::vector<Trash> trashes;
-  const std::string home = std::string(g_get_user_data_dir()) + "/Trash";
-  if (ownTrash(home)) trashes.push_back({home, {}, path});
+  const std::string home = homeTrash();
+  if (!home.empty()) trashes.push_back({home, {}, path});
   const std::filesystem::path item(path);
   char* resolved = ::realpath(item.parent_path().c_str(), nullptr);
   if (!resolved) return trashes;
@@ -120,19 +137,24 @@ std::string originalPath(const std::string& infoFile, const std::string& top) {
   return original;
 }
 
-// Removes for good what the trash holds of `path`. GLib names a trashed item after its own
-// name ("b41x_tmp", "b41x_tmp.2", ...), so only info files of such names are read.
+// Removes for good what the trash holds of `path`. A copy is known by the path its info file
+// records, never by its name: GLib names it after whatever else the trash holds.
 void removeTrashedCopies(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
   for (const Trash& trash : trashesFor(path)) {
     const std::string info = trash.folder + "/info";
     std::vector<std::string> copies;
     if (GDir* folder = g_dir_open(info.c_str(), 0, nullptr)) {
       while (const char* entry = g_dir_read_name(folder)) {
         const std::string infoName = entry;
-        if (infoName.starts_with(name) && infoName.ends_with(kInfoSuffix) &&
+        if (!infoName.ends_with(kInfoSuffix)) continue;
+        const std::string copy = infoName.substr(0, infoName.size() - (sizeof kInfoSuffix - 1));
+        // "", "." and ".." would name "files" itself or the trash.
+        if (copy.empty() || copy == "." || copy == "..") continue;
+        struct stat status {};
+        // Only regular files are read: opening a pipe would wait.
+        if (::lstat((info + "/" + infoName).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
             originalPath(info + "/" + infoName, trash.top) == trash.item)
-          copies.push_back(infoName.substr(0, infoName.size() - (sizeof kInfoSuffix - 1)));
+          copies.push_back(copy);
       }
       g_dir_close(folder);
     }

@@ -28,9 +28,10 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Whether the system itself would follow the link at `path`, owned by `owner`: in a sticky
-// folder that anyone may write, only a link of this user or of the folder's owner is followed,
-// so that another user's link there cannot turn a write onto this user's files.
+// Whether the link at `path`, owned by `owner`, is followed: in a sticky folder that anyone may
+// write, only a link of this user or of the folder's owner is, so that another user's link there
+// cannot turn a write onto this user's files. The system's own rule where it protects links,
+// kept also where it does not.
 bool followedHere(const std::string& path, uid_t owner) {
   if (owner == ::geteuid()) return true;
   const std::string folder = folderOf(path);
@@ -41,8 +42,8 @@ bool followedHere(const std::string& path, uid_t owner) {
 }
 
 // The place `path` finally names: a symlink there is followed, link after link, to where its
-// target is (or would be). False for a loop of links, one that cannot be read, or one the
-// system would not follow.
+// target is (or would be). False for a loop of links, one that cannot be read, or one that is
+// not followed.
 bool followLinks(std::string path, std::string& target) {
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
     struct stat info {};
@@ -83,13 +84,21 @@ int createBeside(const std::string& target, mode_t mode, std::string& partial) {
   return -1;
 }
 
+// The old file's mode for a new file of group `group`: where that is not the old group, whose
+// members may be anyone, the group may do no more than others.
+mode_t modeFor(const struct stat& old, gid_t group) {
+  const mode_t mode = old.st_mode & 07777;
+  return group == old.st_gid ? mode : (mode & ~S_IRWXG) | ((mode & S_IRWXO) << 3);
+}
+
 // Gives the new file the old one's owner (only root may give a file away; anyone may give it
 // a group of their own) and then its mode, since a change of owner clears the set-id bits.
 void takeOwnerAndMode(int fd, const struct stat& old) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
     // Owned by this user, like every file it makes.
   }
-  if (::fchmod(fd, old.st_mode & 07777) != 0) {
+  struct stat made {};
+  if (::fstat(fd, &made) != 0 || ::fchmod(fd, modeFor(old, made.st_gid)) != 0) {
     // Left owner-only: never wider than the old file.
   }
 }

@@ -22,17 +22,21 @@ bool isRegularFile(const std::string& path);
 
 // Writes the bytes as the whole file at `path`, replacing a file there: the file is either the
 // old one, untouched, or the new one, whole. A link there is written through, a replaced file
-// keeps its mode, and a file this process may not write is left alone (false). Only where no
-// new file can be made beside a writable file is it written in place, and a failure part-way
-// through that write is not undone.
+// keeps its mode (where its group cannot be kept, the group gets no more than others have), and
+// a file this process may not write is left alone (false). Only where no new file can be made
+// beside a writable file is it written in place: once there is room for the new bytes, or,
+// where the file system cannot reserve room, with the old bytes read first and put back should
+// the write fail part-way.
 bool writeFile(const std::string& path, const char* data, size_t size);
 
 // Moves the file or folder (with its contents) to the user's trash, without a question or a
-// message; an earlier copy of the same path that is still in the trash goes for good, so
-// deleting the same path again and again does not fill the trash. Only trash folders that are
-// the user's own are cleared so, and nothing through a link. Where the trash refuses (a
-// mount without one), the item is deleted outright, as a volume without a bin does. True when
-// nothing is left at the path; false when there was nothing or it could not be removed.
+// message; an earlier copy of the same path that is still in the trash (known by the path the
+// trash records for it, whatever its name there) goes for good, so deleting the same path again
+// and again does not fill the trash. Only trash folders that are the user's own are cleared so,
+// and nothing through a link but the user's own link, in place of the home trash, to a folder
+// of the user's. Where the trash refuses (a mount without one), the item is deleted outright, as
+// a volume without a bin does. True when nothing is left at the path; false when there was
+// nothing or it could not be removed.
 bool deletePath(const std::string& path);
 
 }  // namespace hdi::core
