@@ -1,6 +1,8 @@
 // Handlers of the panel's controls. Each gives the keyboard focus back to the host first.
 // A settings change is written to the preferences while no document is open; with a document
 // open, a password change is written into the document's archive instead.
+#include <utility>
+
 #include "archive/extract_archive.h"
 #include "base/globals.h"
 #include "base/prefs.h"
@@ -40,11 +42,16 @@ void Plugin::onPasswordCheckbox() {
 
 void Plugin::onPasswordField() {
   passwordField.returnFocusToHost();
+  if (theGlobals.freeModeOn) {
+    // An answer for Extract, as the prompt's is: never the password a setting or an archive keeps.
+    freeModePassword = passwordField.text();
+    refreshStatus();
+    return;
+  }
   const std::string passwordBefore = theGlobals.password;
   const bool requiredBefore = theGlobals.passwordRequired;
   theGlobals.password = passwordField.text();
   theGlobals.passwordRequired = !theGlobals.password.empty();
-  if (theGlobals.freeModeOn) freeModePassword = theGlobals.password;
   if (documentOpen()) {
     // The field still holds the typed text, which becomes the archive's password. A refused
     // update refuses the new password too; the refresh puts the field back.
@@ -67,11 +74,14 @@ void Plugin::onUpdateButton() {
 
 void Plugin::onExtractButton() {
   extractButton.returnFocusToHost();
-  if (theGlobals.passwordRequired) {
-    // In free mode the field is emptied once an edit ends; what was typed there is kept.
-    const std::string typed = passwordField.text();
-    theGlobals.password = typed.empty() && theGlobals.freeModeOn ? freeModePassword : typed;
+  if (theGlobals.freeModeOn) {
+    // The field is emptied once an edit ends; what was typed there answers this extraction only.
+    const std::string password = std::exchange(theGlobals.password, freeModePassword);
+    extractArchive();
+    theGlobals.password = password;
+    return;
   }
+  if (theGlobals.passwordRequired) theGlobals.password = passwordField.text();
   extractArchive();
 }
 

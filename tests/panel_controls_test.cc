@@ -112,23 +112,25 @@ TEST_F(PanelControls, ExtractTakesTheFieldOnlyWhenAPasswordIsRequired) {
       "alert: Typecask has saved the fonts for this document in the document's folder in a "
       "file named: Elsewhere_fonts.zip";
   app.run(openCommand(documents.elsewhere));
-  // Typed but not ended: the archive stays as it is.
-  app.run("key Typecask Password: wrong\n");
+  // Nothing typed: the record's password, read for the next update, is not the answer.
+  ASSERT_EQ(theGlobals.password, kElsewherePassword);
   app.mark();
   app.run("click Typecask \"Extract font archive\"\n");
   EXPECT_EQ(app.linesSinceMark(), std::vector<std::string>{"alert: The password is incorrect."});
   EXPECT_FALSE(std::filesystem::exists(zip));
 
-  // The status timer's next refresh empties the field again.
-  app.run("wait 3\n");
-  app.run(std::string("key Typecask Password: \"") + kElsewherePassword + "\"\n");
+  // The click ends the edit first, so what was typed is the archive's password by then.
+  app.run("key Typecask Password: typed\n");
   app.mark();
   app.run("click Typecask \"Extract font archive\"\n");
-  EXPECT_EQ(app.linesSinceMark(), std::vector<std::string>{saved});
+  EXPECT_EQ(app.linesSinceMark(),
+            (std::vector<std::string>{"progress: Copying Font Files...", saved}));
   EXPECT_TRUE(std::filesystem::exists(zip));
+  ASSERT_EQ(record().size(), 5u);
+  EXPECT_EQ(record()[1], "string:typed");
 
-  // No password required: whatever the field holds is not looked at.
-  app.run(openCommand(documents.openElsewhere) + "key Typecask Password: anything\n");
+  // No password required: whatever the password is, it is not looked at.
+  app.run(openCommand(documents.openElsewhere));
   theGlobals.password = "left over";
   app.mark();
   app.run("click Typecask \"Extract font archive\"\n");

@@ -177,6 +177,19 @@ bool show(Host& host, Script&, const Args& args, std::string& error) {
   return true;
 }
 
+// The widget a person clicks takes the keyboard focus from a field being edited, whose edit
+// ends before the click lands; what the field's owner does then may take the widget away.
+Desktop::Object* clicked(Host& host, const Args& args, std::string& error) {
+  Desktop::Object* w = findWidget(host, args, error);
+  if (!w || !host.desktop.canAct(*w, error)) return nullptr;
+  const uint64_t id = w->id;
+  if (host.desktop.focusedWidget() == id) return w;
+  host.desktop.takeFocus();
+  w = host.desktop.find(id);
+  if (!w) error = "the widget went away as the edit in progress ended";
+  return w;
+}
+
 // A person's click on a check box toggles it before its owner hears of the click.
 bool toggle(Host& host, Desktop::Object& box, std::string& error) {
   const double before = box.number("checked");
@@ -189,7 +202,7 @@ bool toggle(Host& host, Desktop::Object& box, std::string& error) {
 decltype(Command::run) action(const char* event, const char* usage) {
   return [event, usage](Host& host, Script&, const Args& args, std::string& error) {
     if (!needs(args, 2, usage, error)) return false;
-    Desktop::Object* w = findWidget(host, args, error);
+    Desktop::Object* w = clicked(host, args, error);
     if (w && w->kind == "checkbox" && std::string(event) == "click") return toggle(host, *w, error);
     return w && host.desktop.act(*w, event, error);
   };
@@ -197,7 +210,7 @@ decltype(Command::run) action(const char* event, const char* usage) {
 
 bool check(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 2, "check WINDOW \"WIDGET\"", error)) return false;
-  Desktop::Object* w = findWidget(host, args, error);
+  Desktop::Object* w = clicked(host, args, error);
   return w && toggle(host, *w, error);
 }
 
@@ -284,6 +297,11 @@ bool flyout(Host& host, Script&, const Args& args, std::string& error) {
     error = "a modal dialog is open";
     return false;
   }
+  // Choosing an entry takes the keyboard focus, as a menu command does.
+  const uint64_t id = w->id;
+  host.desktop.takeFocus();
+  w = host.desktop.find(id);
+  if (!w) return true;
   w->texts["flyoutChosen"] = args[1];
   host.send(w->owner, kCallerDesktop, kSelectorDesktopEvent, w->id, "flyout");
   return true;

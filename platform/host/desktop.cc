@@ -114,7 +114,10 @@ const Desktop::Object* Desktop::find(uint64_t id) const {
 }
 
 void Desktop::setText(uint64_t id, const std::string& key, const std::string& value) {
-  if (Object* object = find(id)) object->texts[key] = value;
+  Object* object = find(id);
+  if (!object) return;
+  object->texts[key] = value;
+  if (key == "text" && object->texts.count(kTextBeforeEdit)) object->texts[kTextBeforeEdit] = value;
 }
 
 void Desktop::setNumber(uint64_t id, const std::string& key, double value) {

@@ -47,6 +47,8 @@ class Desktop {
 
   Object* find(uint64_t id);
   const Object* find(uint64_t id) const;
+  // A plug-in's text for a field being edited also becomes the text the edit began with, so
+  // that the field's owner never hears of a change of its own as the user's.
   void setText(uint64_t id, const std::string& key, const std::string& value);
   void setNumber(uint64_t id, const std::string& key, double value);
   void setBytes(uint64_t id, const std::string& key, std::string bytes);
@@ -86,9 +88,10 @@ class Desktop {
   // The widget that has the keyboard focus, or 0 when the host's document window has it.
   uint64_t focusedWidget() const { return focused_; }
   void returnFocusToHost() { focused_ = 0; }
-  // The host takes the keyboard focus for a command of its own or a modal dialog. A field being
-  // edited loses it as it would to a person's click elsewhere: the edit ends, and the field's
-  // owner hears "changed" when the text is not the one the edit began with.
+  // The host takes the keyboard focus for a command of its own, a modal dialog or a click on
+  // another widget. A field being edited loses it as it would to a person's click elsewhere: the
+  // edit ends, and the field's owner hears "changed" when the text is not the one the edit began
+  // with.
   void takeFocus();
 
   // The text a field held when the first key of the edit in progress came.

@@ -1,0 +1,283 @@
+// The panel's password field and check box in sessions of the real host: they show what the
+// document's archive keeps. A change the archive did not take goes back everywhere, a password
+// the archive cut is shown cut, a text typed in free mode only answers Extract, and an edit that
+// a click or a flyout choice ends reaches the archive as a typed password does.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+
+#include "support/host_run.h"
+#include "support/mounts.h"
+#include "support/panel_documents.h"
+#include "support/panel_view.h"
+#include "support/prefs_files.h"
+#include "support/session.h"
+
+namespace {
+
+using namespace testing_support;
+
+const char kStart[] = "option today 2025-03-07\nstart\nmenu \"Tool Palettes\" Typecask\n";
+const char kUpdate[] = "click Typecask \"Update font archive\"\n";
+const char kExtract[] = "click Typecask \"Extract font archive\"\n";
+const char kAutoOn[] = "click Typecask \"Auto OFF\"\n";
+const char kBox[] = "check Typecask \"Require password to extract font archive\"\n";
+const char kFreeMode[] = "flyout Typecask useFreeMode\n";
+const std::string kCancel = "answer cancel\n";
+const char kShow[] = "show panel:Typecask\n";
+const char kSaved[] =
+    "alert: Typecask has saved the fonts for this document in the document's folder in a file "
+    "named: Poster_fonts.zip";
+const char kRefused[] = "alert: The password is incorrect.";
+const char kNoWorkspace[] =
+    "alert: Please report bug 868: Cannot create workspace to gather font files";
+const char kZipFailed[] = "alert: Typecask could not create the font zip archive";
+const char kLacking[] =
+    "question: These fonts used in this document have no font file on this computer:\\n\\n"
+    "Nowhere Regular\\n\\nUpdating the font archive now would leave them out of it. Update it "
+    "anyway? -> Cancel";
+
+std::string typed(const std::string& text) {
+  return "type Typecask Password: " + scriptQuoted(text) + "\n";
+}
+
+// What a person is told or asked.
+std::vector<std::string> messages(const SessionResult& result) {
+  return result.linesStartingWith({"alert:", "host-alert:", "warning:", "question:"});
+}
+
+// The record in a document file as JSON text, byte for byte as saved.
+std::string recordText(const std::filesystem::path& document) {
+  const auto json = nlohmann::json::parse(readFile(document), nullptr, false);
+  if (json.is_discarded() || !json["dictionary"].contains("b41x_Typecask")) return "none";
+  return json["dictionary"]["b41x_Typecask"].dump();
+}
+
+// A poster whose text uses DejaVu Sans, installed here, and Nowhere-Regular ("Nowhere Regular"),
+// whose file the font catalogue names.
+class PasswordFieldSession : public ::testing::Test {
+ protected:
+  PasswordFieldSession() : work(home.path() / "work"), cache(home.path() / "cache") {
+    writeCatalogue(work / "fonts.json", {{"Nowhere-Regular", "Nowhere Regular", {"Nowhere.ttf"}}});
+    std::filesystem::create_directories(cache);
+  }
+
+  // The host with the catalogue and the cache folder, the panel shown and the poster open.
+  SessionResult run(const std::string& script) {
+    HostRun settings;
+    settings.script = "option fonts " + scriptQuoted((work / "fonts.json").string()) + "\n" +
+                      kStart + openCommand(poster()) + script + "quit\n";
+    settings.environment = {"XDG_CACHE_HOME=" + cache.string()};
+    HostRunResult result = runHost(settings);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    return result;
+  }
+
+  // From a first start, the poster archived here by one session, requiring `password` unless
+  // it is empty, with both font files in its ZIP.
+  void archiveWith(const std::string& password) {
+    std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+    std::filesystem::remove(work / "Poster_fonts.zip");
+    std::mt19937 random(7);
+    std::string bytes(96 * 1024, '\0');
+    for (auto& byte : bytes) byte = char(random());
+    writeFile(work / "Nowhere.ttf", bytes);
+    writeDocument(poster(), {{{"DejaVuSans", "Typecask "}, {"Nowhere-Regular", "keeps"}}});
+    const SessionResult result = run((password.empty() ? kUpdate : typed(password)) + "save\n");
+    EXPECT_EQ(messages(result), std::vector<std::string>{}) << result.output;
+    const auto record = describeRecordInFile(poster());
+    ASSERT_EQ(record.size(), 5u);
+    ASSERT_EQ(record[1], "string:" + password);
+  }
+
+  std::filesystem::path poster() const { return work / "Poster.aidoc"; }
+  std::filesystem::path temporary() const { return cache / "typecask-host/temporary"; }
+
+  TemporaryHome home;
+  std::filesystem::path work;
+  std::filesystem::path cache;
+};
+
+// What the panel showed last and the preferences hold after the session: the field as masked,
+// the box, "pWord" and "usePasswd".
+struct Shown {
+  std::string field;
+  bool box;
+  std::string pWord;
+  bool usePasswd;
+  bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& shown, std::ostream* out) {
+  *out << "field \"" << shown.field << "\", box " << shown.box << ", pWord \"" << shown.pWord
+       << "\", usePasswd " << shown.usePasswd;
+}
+
+Shown shownAfter(const SessionResult& result, const std::filesystem::path& home) {
+  const ShownWindow panel = lastShownWindow(result.output);
+  EXPECT_EQ(panel.widgets.size(), 9u) << result.output;
+  if (panel.widgets.size() != 9) return {};
+  const auto prefs = preferencesUnder(home);
+  return {panel.widgets[8].text, panel.widgets[6].checked, prefs.value("pWord", "?"),
+          prefs.value("usePasswd", false)};
+}
+
+// The user's own password, as the archive was written with it.
+Shown keeping(const std::string& password) {
+  return {std::string(password.size(), '*'), !password.empty(), password, !password.empty()};
+}
+
+TEST_F(PasswordFieldSession, AChangeTheArchiveDidNotTakeGoesBackEverywhere) {
+  enum class Breakage { WorkspaceIsAFile, FullDisk, FontFileGone };
+  const struct {
+    const char* what;
+    std::string password;  // the archive's before
+    Breakage breakage;
+    std::string change;
+    const char* told;
+  } cases[] = {
+      {"no workspace, a new password", "abc", Breakage::WorkspaceIsAFile, typed("new"),
+       kNoWorkspace},
+      {"no workspace, the box unchecked", "abc", Breakage::WorkspaceIsAFile, kBox, kNoWorkspace},
+      {"no workspace, a first password", "", Breakage::WorkspaceIsAFile, typed("new"),
+       kNoWorkspace},
+      {"a full disk, a new password", "abc", Breakage::FullDisk, typed("new"), kZipFailed},
+      {"a full disk, the box checked", "", Breakage::FullDisk, kBox, kZipFailed},
+      // Asked under the list's rule and under the ZIP's: the font lacks its file here, and the
+      // rebuild would lose Nowhere.ttf.
+      {"Cancel, a first password", "", Breakage::FontFileGone, kCancel + typed("new"), kLacking},
+      {"Cancel, the box checked", "", Breakage::FontFileGone, kCancel + kBox, kLacking},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    archiveWith(c.password);
+    const std::string before = recordText(poster());
+    std::optional<TemporaryMount> mount;
+    switch (c.breakage) {
+      case Breakage::WorkspaceIsAFile:
+        std::filesystem::remove_all(temporary());
+        writeFile(temporary(), "a file where a folder should be");
+        break;
+      case Breakage::FullDisk:
+        // Not even room for one font file.
+        mount.emplace(cache, "tmpfs", "size=64k");
+        if (!mount->mounted()) GTEST_SKIP() << mount->refusal();
+        break;
+      case Breakage::FontFileGone:
+        std::filesystem::remove(work / "Nowhere.ttf");
+        break;
+    }
+    // The archive's own password still opens it.
+    const SessionResult result = run(c.change + kShow + kExtract);
+    EXPECT_EQ(messages(result), (std::vector<std::string>{c.told, kSaved})) << result.output;
+    EXPECT_EQ(recordText(poster()), before) << "the archive is not exactly as it was";
+    EXPECT_EQ(shownAfter(result, home.path()), keeping(c.password));
+    mount.reset();
+    std::filesystem::remove_all(cache);
+  }
+}
+
+TEST_F(PasswordFieldSession, APasswordTheArchiveCutIsShownCut) {
+  // 70 bytes, the 63rd of which falls inside the two bytes of "é": the archive keeps 62.
+  const std::string longPassword = std::string(62, 'a') + "\xC3\xA9" + "bcdefg";
+  const std::string kept(62, 'a');
+  const struct {
+    const char* what;
+    std::string record;
+    std::string script;
+  } cases[] = {
+      {"kept from an archive written elsewhere",
+       writtenRecord(kElsewhereMachine, longPassword, kElsewhereFontList), kUpdate},
+      {"typed", "{}", typed(longPassword)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+    writeFile(work / "Nowhere.ttf", "a font");
+    writeDocument(poster(), {{{"DejaVuSans", "Typecask "}, {"Nowhere-Regular", "keeps"}}},
+                  c.record);
+    const SessionResult result = run(c.script + kShow + "save\n");
+    EXPECT_EQ(messages(result), std::vector<std::string>{}) << result.output;
+    const auto record = describeRecordInFile(poster());
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[1], "string:" + kept);
+    EXPECT_EQ(shownAfter(result, home.path()), keeping(kept));
+  }
+}
+
+TEST_F(PasswordFieldSession, ATextTypedInFreeModeOnlyAnswersExtract) {
+  const struct {
+    const char* what;
+    std::string password;  // the archive's, written here first
+    std::vector<std::string> told;
+  } cases[] = {
+      {"an archive with a password", "s3cret", {kRefused}},
+      {"an archive without one", "", {kSaved}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    archiveWith(c.password);
+    const SessionResult result = run(std::string(kFreeMode) + typed("wrong") + kExtract +
+                                     kFreeMode + kShow + kAutoOn + "save\n");
+    EXPECT_EQ(messages(result), c.told) << result.output;
+    const auto record = describeRecordInFile(poster());
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[0], c.password.empty() ? "boolean:false" : "boolean:true");
+    EXPECT_EQ(record[1], "string:" + c.password);
+    EXPECT_EQ(shownAfter(result, home.path()), keeping(c.password));
+  }
+
+  // Without a document it is no setting either.
+  std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+  HostRun settings;
+  settings.script = std::string(kStart) + kFreeMode + typed("wrong") + kFreeMode + kShow + "quit\n";
+  const HostRunResult result = runHost(settings);
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(shownAfter(result, home.path()), keeping(""));
+}
+
+TEST_F(PasswordFieldSession, AClickEndsTheEditAndTheArchiveTakesWhatWasTyped) {
+  const struct {
+    const char* what;
+    std::string click;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"Update", kUpdate, {}},
+      {"Extract", kExtract, {kSaved}},
+      {"the switch", kAutoOn, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    archiveWith("abc");
+    const SessionResult result =
+        run("key Typecask Password: z\n" + c.click + kShow + "save\n" + kExtract);
+    std::vector<std::string> told = c.told;
+    told.push_back(kSaved);
+    EXPECT_EQ(messages(result), told) << result.output;
+    const auto record = describeRecordInFile(poster());
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[1], "string:abcz");
+    EXPECT_EQ(shownAfter(result, home.path()), keeping("abcz"));
+  }
+}
+
+TEST_F(PasswordFieldSession, AFlyoutChoiceEndsTheEditAndKeepsTheProtection) {
+  // The flyout ends the edit before the panel changes its mode, so the typed "x" is the
+  // archive's password by then; nothing the panel sets on its field in free mode is heard as a
+  // change of the user's.
+  archiveWith("pw");
+  const SessionResult result =
+      run(std::string("key Typecask Password: x\n") + kFreeMode +
+          "menu \"Tool Palettes\" Typecask\nmenu \"Tool Palettes\" Typecask\n" + kFreeMode + kShow +
+          kAutoOn + "save\n");
+  EXPECT_EQ(messages(result), std::vector<std::string>{}) << result.output;
+  const auto record = describeRecordInFile(poster());
+  ASSERT_EQ(record.size(), 5u);
+  EXPECT_EQ(record[0], "boolean:true");
+  EXPECT_EQ(record[1], "string:pwx");
+  EXPECT_EQ(shownAfter(result, home.path()), keeping("pwx"));
+}
+
+}  // namespace
