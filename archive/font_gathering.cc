@@ -41,13 +41,6 @@ AIFontKey fontKeyOf(const hdi::core::TextRange& run) {
   return engineKey ? engineKey : key;
 }
 
-bool FontGathering::IgnoringCase::operator()(const std::string& a, const std::string& b) const {
-  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [&lower](char x, char y) { return lower((unsigned char)x) < lower((unsigned char)y); });
-}
-
 std::string FontGathering::copyName(const std::string& file, const std::string& name) const {
   if (const auto known = copyNames_.find(file); known != copyNames_.end()) return known->second;
   // The ZIP is flat, so a second file of one name would replace the first: it becomes

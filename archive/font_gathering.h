@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/names_ignoring_case.h"
 #include "hdi/core/text_range.h"
 #include "sdk/ai_types.h"
 #include "sdk/ai_unicode_string.h"
@@ -42,14 +43,8 @@ class FontGathering {
   std::string copyName(const std::string& file, const std::string& name) const;
 
   std::string workspace_;
-  // Names ignoring ASCII case: where these ZIPs are most often opened, "Font.ttf" and
-  // "font.ttf" are one file.
-  struct IgnoringCase {
-    bool operator()(const std::string& a, const std::string& b) const;
-  };
-
   std::map<std::string, std::string> copyNames_;  // a file's real path to its name in the workspace
-  std::set<std::string, IgnoringCase> takenNames_;
+  std::set<std::string, NameIgnoringCaseLess> takenNames_;
   std::vector<std::string> copiedFiles_;
   std::vector<ai::UnicodeString> archivedNames_;
   ai::UnicodeString notCopied_;

@@ -17,6 +17,7 @@
 #include "support/host_run.h"
 #include "support/mounts.h"
 #include "support/panel_documents.h"
+#include "support/replaced_file_modes.h"
 #include "support/session.h"
 
 namespace {
@@ -32,8 +33,6 @@ constexpr char kOriginalPrefs[] =
 constexpr char kUpdatedPrefs[] =
     "# colours for the help tips\n[Qv]\nHelpColorO = 0.5\nmakerWebSite = \"https://maker.test\"\n"
     "not a setting\n\n[Other]\nx = 1\n";
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 constexpr char kExtract[] = "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n";
 constexpr char kNotExtracted[] =
     "alert: Typecask was unable to write the file to extract the fonts.";
@@ -192,41 +191,7 @@ TEST(HostFileWriting, ADocumentSaveKeepsTheFileAsItsOwnerHasIt) {
 // The user nobody saves a document of another group, or of another owner, that it may write.
 // Where the document's group cannot be kept, the group gets no more than others have.
 TEST(HostFileWriting, ASaveNeverWidensWhoMayReadTheDocument) {
-  constexpr gid_t kGroup = 5000;
-  const struct {
-    const char* what;
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-    std::vector<gid_t> writersGroups;  // besides its own
-    gid_t groupAfter;
-    mode_t modeAfter;
-  } rows[] = {
-      {"a group the writer is not in, which alone may read",
-       kNobody,
-       kGroup,
-       0640,
-       {},
-       kNoGroup,
-       0600},
-      {"a group the writer is not in, and others may read",
-       kNobody,
-       kGroup,
-       0644,
-       {},
-       kNoGroup,
-       0644},
-      {"a group the writer is not in, which may write", kNobody, kGroup, 0664, {}, kNoGroup, 0644},
-      {"a group the writer is in", kNobody, kGroup, 0640, {kGroup}, kGroup, 0640},
-      {"only the group may write, and the writer is in it",
-       0,
-       kGroup,
-       0460,
-       {kGroup},
-       kGroup,
-       0460},
-      {"only others may write", 0, kGroup, 0446, {}, kNoGroup, 0466},
-  };
+  const auto& rows = replacedFileModes();
   std::vector<WritingCase> cases;
   for (const auto& r : rows)
     cases.push_back({r.what, false,

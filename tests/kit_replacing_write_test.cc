@@ -17,17 +17,18 @@
 
 #include "hdi/core/file_ops.h"
 #include "hdi/core/preferences.h"
+#include "support/replaced_file_modes.h"
 #include "support/session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::kNobody;
+using testing_support::kNoGroup;
 using testing_support::readFile;
+using testing_support::replacedFileModes;
 using testing_support::TemporaryHome;
 using testing_support::writeFile;
-
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 
 bool write(const fs::path& file, const std::string& text) {
   return hdi::core::writeFile(file.string(), text.data(), text.size());
@@ -147,43 +148,9 @@ bool asNobody(const std::function<bool()>& body, const std::vector<gid_t>& group
 // of nobody's. Where the file's group cannot be kept, the group gets no more than others have.
 TEST_F(KitReplacingWrite, AReplacedFileNeverGetsMoreReaders) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
-  constexpr gid_t kGroup = 5000;
   ::chmod(home_.path().c_str(), 0711);
   ASSERT_EQ(::chown(folder.c_str(), kNobody, kNoGroup), 0);
-  const struct {
-    const char* what;
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-    std::vector<gid_t> writersGroups;  // besides its own
-    gid_t groupAfter;
-    mode_t modeAfter;
-  } cases[] = {
-      {"a group the writer is not in, which alone may read",
-       kNobody,
-       kGroup,
-       0640,
-       {},
-       kNoGroup,
-       0600},
-      {"a group the writer is not in, and others may read",
-       kNobody,
-       kGroup,
-       0644,
-       {},
-       kNoGroup,
-       0644},
-      {"a group the writer is not in, which may write", kNobody, kGroup, 0664, {}, kNoGroup, 0644},
-      {"a group the writer is in", kNobody, kGroup, 0640, {kGroup}, kGroup, 0640},
-      {"only the group may write, and the writer is in it",
-       0,
-       kGroup,
-       0460,
-       {kGroup},
-       kGroup,
-       0460},
-      {"only others may write", 0, kGroup, 0446, {}, kNoGroup, 0466},
-  };
+  const auto& cases = replacedFileModes();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path zip = folder / "Poster_fonts.zip", prefs = folder / "Preferences";
