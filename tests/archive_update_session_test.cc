@@ -16,6 +16,7 @@
 #include "support/host_run.h"
 #include "support/mounts.h"
 #include "support/panel_documents.h"
+#include "support/panel_session.h"
 #include "support/panel_view.h"
 #include "support/prefs_files.h"
 #include "support/session.h"
@@ -24,22 +25,8 @@ namespace {
 
 using namespace testing_support;
 
-const char kStart[] = "option today 2025-03-07\nstart\nmenu \"Tool Palettes\" Typecask\n";
-const char kUpdate[] = "click Typecask \"Update font archive\"\n";
-const char kAutoOn[] = "click Typecask \"Auto OFF\"\n";
-const char kShow[] = "show panel:Typecask\n";
 const char kNoFontsTip[] = "No fonts were added to the archive";
-const char kZipFailed[] = "alert: Typecask could not create the font zip archive";
-const char kWorkspaceFailed[] =
-    "alert: Please report bug 868: Cannot create workspace to gather font files";
 const std::vector<std::string> kNoLines;
-
-// The record under the key in a document file as JSON text, byte for byte as saved.
-std::string recordText(const std::filesystem::path& document) {
-  const auto json = nlohmann::json::parse(readFile(document), nullptr, false);
-  if (json.is_discarded() || !json["dictionary"].contains("b41x_Typecask")) return "none";
-  return json["dictionary"]["b41x_Typecask"].dump();
-}
 
 // The members of the ZIP in entry 2 of a document file's record: (name, bytes) of each.
 std::vector<std::pair<std::string, std::string>> zipContentsInFile(
@@ -75,11 +62,6 @@ std::string keptBackFiles(const std::string& files) {
   return "alert: Typecask left this document's font archive as it was before saving. These font "
          "files of the document's font archive have no match on this computer:\\n\\n" +
          files + "\\n\\nChoose \"Update font archive\" to rebuild the archive without them.";
-}
-
-// What a person is told or asked.
-std::vector<std::string> messages(const SessionResult& result) {
-  return result.linesStartingWith({"alert:", "host-alert:", "warning:", "question:"});
 }
 
 // A HOME with three fonts of the catalogue, Alpha, Beta and Gamma, each a file of 96 KB that
@@ -129,7 +111,7 @@ class ArchiveUpdateSession : public ::testing::Test {
                         bool relativeHome = false) {
     std::filesystem::remove_all(home.path() / ".local/share/Tessery");
     HostRun settings;
-    settings.script = "option fonts " + scriptQuoted(catalogue.string()) + "\n" + kStart +
+    settings.script = "option fonts " + scriptQuoted(catalogue.string()) + "\n" + kPanelStart +
                       openCommand(file) + script + "save\nquit\n";
     settings.environment = {"XDG_CACHE_HOME=" + cache.string()};
     settings.environment.insert(settings.environment.end(), environment.begin(), environment.end());
@@ -207,7 +189,7 @@ TEST_F(ArchiveUpdateSession, AFailedUpdateKeepsTheArchiveThatWasThere) {
     const auto file = document("Poster", c.frames, c.archiveBefore ? elsewhereRecord(false) : "{}");
     const std::string before = recordText(file);
 
-    const SessionResult result = run(file, std::string(kUpdate) + kShow, c.relativeTemporary);
+    const SessionResult result = run(file, std::string(kUpdate) + kShowPanel, c.relativeTemporary);
     EXPECT_EQ(messages(result), c.told) << result.output;
     if (c.relativeTemporary) {
       EXPECT_EQ(readFile(relative / "b41x_tmp/notes.txt"), "notes");
@@ -373,7 +355,7 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
     SCOPED_TRACE(c.what);
     const auto file = document("Poster", c.frames, c.record);
     const std::string before = recordText(file);
-    const SessionResult result = run(file, c.script + kShow);
+    const SessionResult result = run(file, c.script + kShowPanel);
     EXPECT_EQ(messages(result), c.told) << result.output;
     if (c.fontListAfter.empty()) {
       EXPECT_EQ(recordText(file), before) << "the archive is not exactly as it was";

@@ -11,6 +11,7 @@
 #include "support/host_run.h"
 #include "support/mounts.h"
 #include "support/panel_documents.h"
+#include "support/panel_session.h"
 #include "support/panel_view.h"
 #include "support/prefs_files.h"
 #include "support/session.h"
@@ -19,21 +20,14 @@ namespace {
 
 using namespace testing_support;
 
-const char kStart[] = "option today 2025-03-07\nstart\nmenu \"Tool Palettes\" Typecask\n";
-const char kUpdate[] = "click Typecask \"Update font archive\"\n";
 const char kExtract[] = "click Typecask \"Extract font archive\"\n";
-const char kAutoOn[] = "click Typecask \"Auto OFF\"\n";
 const char kBox[] = "check Typecask \"Require password to extract font archive\"\n";
 const char kFreeMode[] = "flyout Typecask useFreeMode\n";
 const std::string kCancel = "answer cancel\n";
-const char kShow[] = "show panel:Typecask\n";
 const char kSaved[] =
     "alert: Typecask has saved the fonts for this document in the document's folder in a file "
     "named: Poster_fonts.zip";
 const char kRefused[] = "alert: The password is incorrect.";
-const char kNoWorkspace[] =
-    "alert: Please report bug 868: Cannot create workspace to gather font files";
-const char kZipFailed[] = "alert: Typecask could not create the font zip archive";
 const char kLacking[] =
     "question: These fonts used in this document have no font file on this computer:\\n\\n"
     "Nowhere Regular\\n\\nUpdating the font archive now would leave them out of it. Update it "
@@ -41,18 +35,6 @@ const char kLacking[] =
 
 std::string typed(const std::string& text) {
   return "type Typecask Password: " + scriptQuoted(text) + "\n";
-}
-
-// What a person is told or asked.
-std::vector<std::string> messages(const SessionResult& result) {
-  return result.linesStartingWith({"alert:", "host-alert:", "warning:", "question:"});
-}
-
-// The record in a document file as JSON text, byte for byte as saved.
-std::string recordText(const std::filesystem::path& document) {
-  const auto json = nlohmann::json::parse(readFile(document), nullptr, false);
-  if (json.is_discarded() || !json["dictionary"].contains("b41x_Typecask")) return "none";
-  return json["dictionary"]["b41x_Typecask"].dump();
 }
 
 // A poster whose text uses DejaVu Sans, installed here, and Nowhere-Regular ("Nowhere Regular"),
@@ -68,7 +50,7 @@ class PasswordFieldSession : public ::testing::Test {
   SessionResult run(const std::string& script) {
     HostRun settings;
     settings.script = "option fonts " + scriptQuoted((work / "fonts.json").string()) + "\n" +
-                      kStart + openCommand(poster()) + script + "quit\n";
+                      kPanelStart + openCommand(poster()) + script + "quit\n";
     settings.environment = {"XDG_CACHE_HOME=" + cache.string()};
     HostRunResult result = runHost(settings);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
@@ -139,10 +121,11 @@ TEST_F(PasswordFieldSession, AChangeTheArchiveDidNotTakeGoesBackEverywhere) {
     const char* told;
   } cases[] = {
       {"no workspace, a new password", "abc", Breakage::WorkspaceIsAFile, typed("new"),
-       kNoWorkspace},
-      {"no workspace, the box unchecked", "abc", Breakage::WorkspaceIsAFile, kBox, kNoWorkspace},
+       kWorkspaceFailed},
+      {"no workspace, the box unchecked", "abc", Breakage::WorkspaceIsAFile, kBox,
+       kWorkspaceFailed},
       {"no workspace, a first password", "", Breakage::WorkspaceIsAFile, typed("new"),
-       kNoWorkspace},
+       kWorkspaceFailed},
       {"a full disk, a new password", "abc", Breakage::FullDisk, typed("new"), kZipFailed},
       {"a full disk, the box checked", "", Breakage::FullDisk, kBox, kZipFailed},
       // Asked under the list's rule and under the ZIP's: the font lacks its file here, and the
@@ -170,7 +153,7 @@ TEST_F(PasswordFieldSession, AChangeTheArchiveDidNotTakeGoesBackEverywhere) {
         break;
     }
     // The archive's own password still opens it.
-    const SessionResult result = run(c.change + kShow + kExtract);
+    const SessionResult result = run(c.change + kShowPanel + kExtract);
     EXPECT_EQ(messages(result), (std::vector<std::string>{c.told, kSaved})) << result.output;
     EXPECT_EQ(recordText(poster()), before) << "the archive is not exactly as it was";
     EXPECT_EQ(shownAfter(result, home.path()), keeping(c.password));
@@ -198,7 +181,7 @@ TEST_F(PasswordFieldSession, APasswordTheArchiveCutIsShownCut) {
     writeFile(work / "Nowhere.ttf", "a font");
     writeDocument(poster(), {{{"DejaVuSans", "Typecask "}, {"Nowhere-Regular", "keeps"}}},
                   c.record);
-    const SessionResult result = run(c.script + kShow + "save\n");
+    const SessionResult result = run(c.script + kShowPanel + "save\n");
     EXPECT_EQ(messages(result), std::vector<std::string>{}) << result.output;
     const auto record = describeRecordInFile(poster());
     ASSERT_EQ(record.size(), 5u);
@@ -220,7 +203,7 @@ TEST_F(PasswordFieldSession, ATextTypedInFreeModeOnlyAnswersExtract) {
     SCOPED_TRACE(c.what);
     archiveWith(c.password);
     const SessionResult result = run(std::string(kFreeMode) + typed("wrong") + kExtract +
-                                     kFreeMode + kShow + kAutoOn + "save\n");
+                                     kFreeMode + kShowPanel + kAutoOn + "save\n");
     EXPECT_EQ(messages(result), c.told) << result.output;
     const auto record = describeRecordInFile(poster());
     ASSERT_EQ(record.size(), 5u);
@@ -232,7 +215,8 @@ TEST_F(PasswordFieldSession, ATextTypedInFreeModeOnlyAnswersExtract) {
   // Without a document it is no setting either.
   std::filesystem::remove_all(home.path() / ".local/share/Tessery");
   HostRun settings;
-  settings.script = std::string(kStart) + kFreeMode + typed("wrong") + kFreeMode + kShow + "quit\n";
+  settings.script =
+      std::string(kPanelStart) + kFreeMode + typed("wrong") + kFreeMode + kShowPanel + "quit\n";
   const HostRunResult result = runHost(settings);
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   EXPECT_EQ(shownAfter(result, home.path()), keeping(""));
@@ -252,7 +236,7 @@ TEST_F(PasswordFieldSession, AClickEndsTheEditAndTheArchiveTakesWhatWasTyped) {
     SCOPED_TRACE(c.what);
     archiveWith("abc");
     const SessionResult result =
-        run("key Typecask Password: z\n" + c.click + kShow + "save\n" + kExtract);
+        run("key Typecask Password: z\n" + c.click + kShowPanel + "save\n" + kExtract);
     std::vector<std::string> told = c.told;
     told.push_back(kSaved);
     EXPECT_EQ(messages(result), told) << result.output;
@@ -270,8 +254,8 @@ TEST_F(PasswordFieldSession, AFlyoutChoiceEndsTheEditAndKeepsTheProtection) {
   archiveWith("pw");
   const SessionResult result =
       run(std::string("key Typecask Password: x\n") + kFreeMode +
-          "menu \"Tool Palettes\" Typecask\nmenu \"Tool Palettes\" Typecask\n" + kFreeMode + kShow +
-          kAutoOn + "save\n");
+          "menu \"Tool Palettes\" Typecask\nmenu \"Tool Palettes\" Typecask\n" + kFreeMode +
+          kShowPanel + kAutoOn + "save\n");
   EXPECT_EQ(messages(result), std::vector<std::string>{}) << result.output;
   const auto record = describeRecordInFile(poster());
   ASSERT_EQ(record.size(), 5u);

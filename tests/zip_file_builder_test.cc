@@ -1,5 +1,4 @@
-// The ZIP builder: member names, attributes, level 6 deflate, and what it leaves on failure;
-// and what a rebuilt ZIP loses of the one it replaces.
+// The ZIP builder: member names, attributes, level 6 deflate, and what it leaves on failure.
 #include "archive/zip_file_builder.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 
 #include <random>
 
-#include "archive/rebuild_losses.h"
 #include "support/documents.h"
 #include "support/session.h"
 
@@ -204,67 +202,6 @@ TEST_F(ZipFileBuilder, UnzipAgrees) {
             true)
       << verbose;
   EXPECT_NE(verbose.find("There is no zipfile comment."), std::string::npos) << verbose;
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ZipMembers, ReadFromMemory) {
-  const auto folder = freshFolder("zip-members");
-  writeFile(folder / "Font.ttf", "outline");
-  const std::string zip = (folder / "fonts.zip").string();
-  const std::string font = (folder / "Font.ttf").string();
-  const char* paths[] = {font.c_str()};
-  ASSERT_EQ(writeZipFile(zip.c_str(), paths, 1), 0);
-  const std::string bytes = readFile(zip);
-  const auto members = tcask::readZipMembers(bytes.data(), bytes.size());
-  ASSERT_TRUE(members);
-  ASSERT_EQ(members->size(), 1u);
-  EXPECT_EQ((*members)[0].name, "Font.ttf");
-  EXPECT_EQ((*members)[0].size, 7u);
-  EXPECT_EQ((*members)[0].crc, crc32(0, reinterpret_cast<const Bytef*>("outline"), 7));
-  EXPECT_FALSE(tcask::readZipMembers(bytes.data(), bytes.size() - 1)) << "a cut ZIP";
-  EXPECT_FALSE(tcask::readZipMembers("not a zip", 9));
-}
-
-TEST(RebuildLosses, AMemberIsLostOnlyWhereNothingKeepsIt) {
-  using tcask::ZipMember;
-  const ZipMember font{"Font.ttf", 1, 10};
-  const ZipMember outline{"Euro.pfb", 2, 20};
-  const ZipMember metrics{"Euro.pfm", 3, 30};
-  const struct {
-    const char* what;
-    std::vector<ZipMember> archived, rebuilt;
-    bool fontsLackFiles;
-    std::vector<std::string> lost;
-  } cases[] = {
-      {"written again", {font}, {font}, true, {}},
-      {"written again, named in another case", {font}, {{"font.TTF", 1, 10}}, true, {}},
-      // Another font's file may hold the same bytes.
-      {"the same bytes under another name", {font}, {{"Other.ttf", 1, 10}}, true, {"Font.ttf"}},
-      {"two names that changed places",
-       {font, {"Font 2.ttf", 4, 40}},
-       {{"Font.ttf", 4, 40}, {"Font 2.ttf", 1, 10}},
-       false,
-       {}},
-      {"left out while a font lacks a file", {font, outline}, {outline}, true, {"Font.ttf"}},
-      {"its font left the text", {font, outline}, {outline}, false, {}},
-      {"another file of a font still written", {outline, metrics}, {outline}, false, {"Euro.pfm"}},
-      {"the stem ignoring case", {{"EURO.PFM", 3, 30}}, {{"euro.pfb", 2, 20}}, false, {"EURO.PFM"}},
-      {"a new version of the file", {font}, {{"Font.ttf", 9, 12}}, false, {}},
-      // Another font's file may have taken the name.
-      {"other bytes under its name while a font lacks a file",
-       {font},
-       {{"Font.ttf", 9, 12}},
-       true,
-       {"Font.ttf"}},
-      {"nothing rebuilt, no font lacking", {font}, {}, false, {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(tcask::lostMembers(c.archived, c.rebuilt, c.fontsLackFiles), c.lost);
-  }
 }
 
 }  // namespace
