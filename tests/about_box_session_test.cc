@@ -128,7 +128,10 @@ TEST_F(AboutBoxSession, DialogButtonsCloseItAndShowTheirPageInTheHelpPanel) {
     ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(shownBlocks(result, "window modal")[0][0],
               "window modal \"About Typecask\" 300x288 hidden");
-    // Shown once; the second choice finds it shown and only navigates.
+    // Shown by the choice itself, not first by the Support that follows; the second choice
+    // finds it shown and only navigates.
+    EXPECT_EQ(result.linesStartingWith({"window panel \"Typecask Help\""}),
+              Lines(2, "window panel \"Typecask Help\" 600x800 visible"));
     EXPECT_EQ(count(result, "panel: Typecask Help shown"), 1);
     EXPECT_EQ(webViewLines(result),
               (Lines{webView(c.address, "600x764", 2, 2), webView(kSupport, "600x764", 3, 3)}));

@@ -35,6 +35,33 @@ TEST(HostSession, WarnsAboutAnotherHostVersionOnceAndRemembersIt) {
   EXPECT_EQ(second.output.find("alert:"), std::string::npos) << second.output;
 }
 
+// Newer hosts are warned about as well as older ones: only the version built for is quiet.
+TEST(HostSession, WarnsAboutEveryHostVersionButTheTarget) {
+  const struct {
+    int version;
+    bool warns;
+  } cases[] = {{27, true}, {28, true}, {29, false}, {30, true}, {31, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    TemporaryHome home;
+    const auto result =
+        runSession("option host-version " + std::to_string(c.version) + "\nstart\nquit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    const auto alerts = result.linesStartingWith({"alert:"});
+    if (c.warns) {
+      ASSERT_EQ(alerts.size(), 1u) << result.output;
+      EXPECT_NE(
+          alerts[0].find("version 29; you are running version " + std::to_string(c.version) + "."),
+          std::string::npos)
+          << alerts[0];
+    } else {
+      EXPECT_EQ(alerts, std::vector<std::string>{});
+    }
+    EXPECT_EQ(readFile(hostPrefsFile(home)).find("launchedThisVersion") != std::string::npos,
+              c.warns);
+  }
+}
+
 TEST(HostSession, StoredTwoKeepsThePluginInactiveAndShutsDownCleanly) {
   TemporaryHome home;
   const auto result = runSession(
