@@ -169,6 +169,38 @@ TEST_F(InternetGetTest, RedirectsBetweenWebAddressesAreFollowed) {
   EXPECT_EQ(server.requests(), (std::vector<std::string>{"/old", "/new"}));
 }
 
+// A chain of redirects ends after five, so a loop ends at once rather than at the time-out.
+TEST_F(InternetGetTest, FiveRedirectsAreFollowedAndASixthIsAnError) {
+  LocalHttpServer server;
+  // "/hopN" is N redirects away from the answer.
+  for (int hop = 1; hop <= 6; ++hop)
+    server.route("/hop" + std::to_string(hop), Reply::redirect("/hop" + std::to_string(hop - 1)));
+  server.route("/hop0", Reply::answer(200, "25.9"));
+  server.route("/loop", Reply::redirect("/loop"));
+  const struct {
+    const char* target;
+    bool answers;
+    size_t requests;
+  } cases[] = {
+      {"/hop1", true, 2},
+      {"/hop5", true, 6},
+      {"/hop6", false, 6},
+      {"/loop", false, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const size_t before = server.requests().size();
+    const Probe probe = fetch(server.baseUrl() + c.target);
+    EXPECT_EQ(probe.answers, c.answers ? 1 : 0);
+    EXPECT_EQ(probe.errors, c.answers ? 0 : 1);
+    EXPECT_EQ(probe.response, c.answers ? "25.9" : "");
+    if (!c.answers) {
+      EXPECT_NE(probe.errorText.find("edirect"), std::string::npos) << probe.errorText;
+    }
+    EXPECT_EQ(server.requests().size() - before, c.requests);
+  }
+}
+
 // A secure request is never carried on in the clear, though a plain one may become secure.
 TEST_F(InternetGetTest, AnHttpsRequestFollowsHttpsRedirectsOnly) {
   LocalHttpServer plain;

@@ -233,6 +233,30 @@ TEST(UpdateCheckSession, AServerThatNeverAnswersEndsTheCheckAndTheHostGoesOn) {
   EXPECT_TRUE(result.has("dialog: About Typecask")) << "the host answers after the check";
 }
 
+// An answer five redirects away is heard; one six away is a failed request, which a manual
+// check online passes over in silence.
+TEST(UpdateCheckSession, AnAnswerIsFollowedThroughFiveRedirectsButNotSix) {
+  const struct {
+    int redirects;
+    bool offered;
+  } cases[] = {{5, true}, {6, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirects);
+    MakerSite site;
+    // "/hopN" is N redirects away from the answer.
+    site.server.route(kVersionTarget, Reply::redirect("/hop" + std::to_string(c.redirects - 1)));
+    for (int hop = 1; hop < c.redirects; ++hop)
+      site.server.route("/hop" + std::to_string(hop),
+                        Reply::redirect("/hop" + std::to_string(hop - 1)));
+    site.server.route("/hop0", Reply::answer(200, "26"));
+    const auto result = site.run(std::string(kStartAndFlush) + kManualCheck +
+                                 (c.offered ? kShowAndLeave : "") + "quit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    expectSeen(result, c.offered ? available("26") : "", "");
+    EXPECT_EQ(site.server.requests().size(), 6u);
+  }
+}
+
 TEST(UpdateCheckSession, TheAboutBoxClosesBeforeTheAnswerComes) {
   MakerSite site;
   site.server.route(kVersionTarget, Reply::answer(200, "26"));
