@@ -61,7 +61,8 @@ void qvBasePrefs::startUp() {
   if (!hdi::core::pathExists(prefsPath)) return;
 
   prefsPath += separated(std::string(kProductWord) + " " + std::to_string(kProductMajorVersion));
-  if (!hdi::core::pathExists(prefsPath) && !hdi::core::makeFolder(prefsPath, 0777))
+  // It holds the password in clear.
+  if (!hdi::core::pathExists(prefsPath) && !hdi::core::makePrivateFolder(prefsPath))
     reportPrefsProblem("creating the preferences directory");
   if (!hdi::core::pathExists(prefsPath)) {
     reportPrefsProblem("verifying the preferences location");

@@ -13,6 +13,7 @@
 
 #include "base/machine_identifier.h"
 #include "dictionary.h"
+#include "support/file_modes.h"
 #include "support/host_run.h"
 #include "support/mounts.h"
 #include "support/panel_documents.h"
@@ -722,6 +723,8 @@ TEST_F(ArchiveUpdateSession, TheHostSetsTheModeOnlyOfATemporaryFolderItMakes) {
       {"none: the host makes it", 0, false, 0700, 022},
       // And the folders on the way to it, the cache folder too.
       {"none: the host makes it, whatever the umask", 0, false, 0700, 0},
+      {"none: the host makes it, also where the umask takes the owner's own bits", 0, false, 0700,
+       0277},
       {"a folder the user made", 0755, false, 0755, 022},
       {"a link to a shared folder", 01777, true, 01777, 022},
   };
@@ -742,15 +745,11 @@ TEST_F(ArchiveUpdateSession, TheHostSetsTheModeOnlyOfATemporaryFolderItMakes) {
     const SessionResult result = run(document("Poster", threeFonts), kUpdate);
     ::umask(testsUmask);
     EXPECT_EQ(messages(result), kNoLines) << result.output;
-    struct stat info {};
-    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, c.after);
+    EXPECT_EQ(permissionsOf(folder), FileMode(c.after));
     EXPECT_EQ(std::filesystem::is_symlink(temporary()), c.linkedToShared);
     if (c.before == 0) {
-      for (const auto& made : {cache, temporary().parent_path()}) {
-        ASSERT_EQ(::stat(made.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
-      }
+      for (const auto& made : {cache, temporary().parent_path()})
+        EXPECT_EQ(permissionsOf(made), FileMode(0700)) << made;
     }
   }
 }

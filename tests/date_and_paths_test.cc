@@ -3,17 +3,20 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "hdi/core/date.h"
 #include "hdi/core/paths.h"
+#include "support/file_modes.h"
 #include "support/session.h"
 
 namespace {
 
 using hdi::core::Date;
 using hdi::core::Duration;
+using testing_support::FileMode;
 
 TEST(DateTest, ReadsAndWritesYearMonthDay) {
   EXPECT_EQ(Date(2025, 3, 7).format("Y-m-d"), "2025-03-07");
@@ -61,13 +64,21 @@ TEST_F(PathsTest, TheUserDataFolderFollowsXdgDataHome) {
   ::unsetenv("XDG_DATA_HOME");
 }
 
+// The folders may come to hold secrets (the preferences hold the password), so they are the
+// user's alone whatever the umask; one that is there already keeps its mode.
 TEST_F(PathsTest, MakesTheUserDataFolderWithAMissingDataHome) {
-  const mode_t previous = ::umask(0);
-  const std::string folder = hdi::core::userDataFolder("Tessery", true);
-  ::umask(previous);
-  EXPECT_EQ(modeOf(at(".local")), 0700u);
-  EXPECT_EQ(modeOf(at(".local/share")), 0700u);
-  EXPECT_EQ(modeOf(folder), 0770u);
+  for (const mode_t umask : {mode_t(0), mode_t(0277)}) {
+    SCOPED_TRACE(umask);
+    std::filesystem::remove_all(at(".local"));
+    const mode_t previous = ::umask(umask);
+    const std::string folder = hdi::core::userDataFolder("Tessery", true);
+    ::umask(previous);
+    for (const auto& made : {at(".local"), at(".local/share"), folder})
+      EXPECT_EQ(FileMode(modeOf(made)), FileMode(0700)) << made;
+  }
+  ::chmod(at(".local/share/Tessery").c_str(), 0755);
+  hdi::core::userDataFolder("Tessery", true);
+  EXPECT_EQ(FileMode(modeOf(at(".local/share/Tessery"))), FileMode(0755));
 }
 
 TEST_F(PathsTest, MakesOneFolderWithItsPermissionBits) {
@@ -82,7 +93,7 @@ TEST_F(PathsTest, MakesOneFolderWithItsPermissionBits) {
     const mode_t previous = ::umask(c.umask);
     EXPECT_TRUE(hdi::core::makeFolder(folder, c.asked));
     ::umask(previous);
-    EXPECT_EQ(modeOf(folder), c.made) << folder;
+    EXPECT_EQ(FileMode(modeOf(folder)), FileMode(c.made)) << folder;
     EXPECT_FALSE(hdi::core::makeFolder(folder, c.asked)) << "exists already";
   }
   EXPECT_FALSE(hdi::core::makeFolder(at("missing/child"), 0777)) << "no parents are made";

@@ -1,9 +1,9 @@
 // The host's own files as it writes them: a document's save and the host preferences keep the
-// file's mode, owner and group, write through a symlink unless it is another user's in a shared
-// folder, leave a file its owner made read-only (or could not be read) as it was, also for root,
-// are written in place where the folder takes no new file and the new bytes fit, keep what a
-// person wrote that the reader does not understand, and fail with a message under a file-size
-// limit.
+// file's mode, owner, group and access ACL, write through a symlink unless it is another user's
+// in a folder others may write, make the folders of the preferences the user's alone, leave a file
+// its owner made read-only (or could not be read) as it was, also for root, are written in place
+// where the folder takes no new file and the new bytes fit, keep what a person wrote that the
+// reader does not understand, and fail with a message under a file-size limit.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +13,13 @@
 #include <optional>
 
 #include "dictionary.h"
+#include "support/acl.h"
 #include "support/documents.h"
+#include "support/file_modes.h"
 #include "support/host_run.h"
 #include "support/mounts.h"
 #include "support/panel_documents.h"
+#include "support/panel_session.h"
 #include "support/replaced_file_modes.h"
 #include "support/session.h"
 
@@ -122,7 +125,7 @@ TEST(HostFileWriting, ADocumentSaveKeepsTheFileAsItsOwnerHasIt) {
        0, "",
        [](const fs::path& folder) {
          EXPECT_TRUE(saved(folder / "Doc.aidoc"));
-         EXPECT_EQ(modeOf(folder / "Doc.aidoc") & 07777, 0600u);
+         EXPECT_EQ(permissionsOf(folder / "Doc.aidoc"), FileMode(0600));
        }},
       {"the owner and group stay", false,
        [](const fs::path& folder) {
@@ -138,7 +141,7 @@ TEST(HostFileWriting, ADocumentSaveKeepsTheFileAsItsOwnerHasIt) {
          ::stat((folder / "Doc.aidoc").c_str(), &info);
          EXPECT_EQ(info.st_uid, kNobody);
          EXPECT_EQ(info.st_gid, kNoGroup);
-         EXPECT_EQ(info.st_mode & 07777, 0664u);
+         EXPECT_EQ(FileMode(info.st_mode), FileMode(0664));
        },
        true},
       {"a symlink is written through", false,
@@ -167,7 +170,7 @@ TEST(HostFileWriting, ADocumentSaveKeepsTheFileAsItsOwnerHasIt) {
        1, "cannot write the document",
        [](const fs::path& folder) {
          EXPECT_EQ(readFile(folder / "Doc.aidoc"), kOriginalDocument);
-         EXPECT_EQ(modeOf(folder / "Doc.aidoc") & 07777, 0444u);
+         EXPECT_EQ(permissionsOf(folder / "Doc.aidoc"), FileMode(0444));
        }},
       {"a folder that takes no new file", true,
        [](const fs::path& folder) {
@@ -207,8 +210,7 @@ TEST(HostFileWriting, ASaveNeverWidensWhoMayReadTheDocument) {
                        struct stat info {};
                        ::stat((folder / "Doc.aidoc").c_str(), &info);
                        EXPECT_EQ(info.st_gid, r.groupAfter);
-                       EXPECT_EQ(info.st_mode & 07777, r.modeAfter)
-                           << std::oct << (info.st_mode & 07777);
+                       EXPECT_EQ(FileMode(info.st_mode), FileMode(r.modeAfter));
                      },
                      false, HostRun::User{kNobody, kNoGroup, r.writersGroups}});
   runCases(cases);
@@ -226,7 +228,7 @@ TEST(HostFileWriting, TheHostPreferencesKeepTheFileAsItsOwnerHasIt) {
   runCases({
       {"a new file is the owner's alone", false, [](const fs::path&) { return kSetPref; }, 0, "",
        [](const fs::path& folder) {
-         EXPECT_EQ(modeOf(prefsFile(folder)) & 07777, 0600u);
+         EXPECT_EQ(permissionsOf(prefsFile(folder)), FileMode(0600));
          EXPECT_EQ(readFile(prefsFile(folder)), "[Qv]\nmakerWebSite = \"https://maker.test\"\n");
        }},
       {"the mode stays and unknown lines are kept", false,
@@ -237,7 +239,7 @@ TEST(HostFileWriting, TheHostPreferencesKeepTheFileAsItsOwnerHasIt) {
        0, "",
        [](const fs::path& folder) {
          EXPECT_EQ(readFile(prefsFile(folder)), kUpdatedPrefs);
-         EXPECT_EQ(modeOf(prefsFile(folder)) & 07777, 0640u);
+         EXPECT_EQ(permissionsOf(prefsFile(folder)), FileMode(0640));
        }},
       {"a key is changed where it stands", false,
        [&](const fs::path& folder) {
@@ -270,7 +272,7 @@ TEST(HostFileWriting, TheHostPreferencesKeepTheFileAsItsOwnerHasIt) {
        1, "cannot write the host preferences file",
        [](const fs::path& folder) {
          EXPECT_EQ(readFile(prefsFile(folder)), kOriginalPrefs);
-         EXPECT_EQ(modeOf(prefsFile(folder)) & 07777, 0444u);
+         EXPECT_EQ(permissionsOf(prefsFile(folder)), FileMode(0444));
        }},
       {"a file that cannot be read is never overwritten", true,
        [&](const fs::path& folder) {
@@ -291,6 +293,67 @@ TEST(HostFileWriting, TheHostPreferencesKeepTheFileAsItsOwnerHasIt) {
        0, "",
        [](const fs::path& folder) { EXPECT_EQ(readFile(prefsFile(folder)), kUpdatedPrefs); }},
   });
+}
+
+// The user nobody may not read the document and its extracted ZIP by their ACL; an update, an
+// extraction and a save leave it so.
+TEST(HostFileWriting, ASaveAndAnExtractionKeepTheFilesAccessAcl) {
+  TemporaryHome home;
+  const fs::path document = home.path() / "work/Poster.aidoc",
+                 zip = home.path() / "work/Poster_fonts.zip";
+  writeDocument(document, {{{"DejaVuSans", "x"}}});
+  writeFile(zip, kEmptyZip);
+  for (const auto& file : {document, zip}) {
+    setMode(file, 0644);
+    if (!setAcl("-m u:nobody:---", file))
+      GTEST_SKIP() << "the temporary folder's file system keeps no ACL, or setfacl is missing";
+  }
+  HostRun run;
+  run.script =
+      std::string(kPanelStart) + openCommand(document) + kUpdate + kExtract + "save\nquit\n";
+  const auto result = runHost(run);
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_NE(result.output.find("alert: Typecask has saved the fonts"), std::string::npos)
+      << result.output;
+  EXPECT_NE(readFile(document).find("b41x_Typecask"), std::string::npos) << "updated and saved";
+  EXPECT_NE(readFile(zip), kEmptyZip) << "extracted";
+  for (const auto& file : {document, zip})
+    EXPECT_EQ(aclOf(file), "user::rw-\nuser:nobody:---\ngroup::r--\nmask::r--\nother::r--\n\n")
+        << file;
+}
+
+// The configuration folder and the host's folder in it, which hold the host preferences, are the
+// user's alone whatever the umask; one that is there already keeps its mode.
+TEST(HostFileWriting, TheFoldersOfTheHostPreferencesAreTheUsersAlone) {
+  const struct {
+    const char* what;
+    mode_t umask;
+    mode_t before;  // the configuration folder's; 0: none
+    mode_t after;
+  } cases[] = {
+      {"no umask", 0, 0, 0700},
+      {"a umask that takes the owner's own bits", 0277, 0, 0700},
+      {"a configuration folder that is there", 0, 0755, 0755},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryHome home;
+    const fs::path config = home.path() / "config";
+    if (c.before != 0) {
+      fs::create_directories(config);
+      setMode(config, c.before);
+    }
+    HostRun run;
+    run.script = kSetPref;
+    run.environment = {"XDG_CONFIG_HOME=" + config.string()};
+    const mode_t testsUmask = ::umask(c.umask);
+    const auto result = runHost(run);
+    ::umask(testsUmask);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(permissionsOf(config), FileMode(c.after));
+    EXPECT_EQ(permissionsOf(config / "typecask-host"), FileMode(0700));
+    EXPECT_NE(readFile(prefsFile(config)).find("makerWebSite"), std::string::npos);
+  }
 }
 
 // A document whose archive is `size` bytes of a ZIP (that does not compress).
@@ -432,7 +495,7 @@ TEST(HostFileWriting, AWriteInPlaceWhereNoRoomCanBeReservedStillWrites) {
   }
 }
 
-TEST(HostFileWriting, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
+TEST(HostFileWriting, ALinkInAFolderOthersMayWriteIsFollowedOnlyWhereTheSystemWould) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
   constexpr uid_t kOtherUser = 65533;
   const struct {
@@ -453,13 +516,19 @@ TEST(HostFileWriting, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
       {"the folder owner's link: a save", 0, "Copy.aidoc", "save-as", 0, "", true},
       {"the folder owner's link: an extraction", 0, "Poster_fonts.zip", "extract", 0,
        "alert: Typecask has saved the fonts", true},
-      // Only its group may write it: no folder anyone may write.
-      {"another user's link in a sticky folder that others may not write: a save", kOtherUser,
-       "Copy.aidoc", "save-as", 0, "", true, 01775},
+      {"another user's link in a folder anyone may write that is not sticky: a save", kOtherUser,
+       "Copy.aidoc", "save-as", 1, "/shared/Copy.aidoc: Permission denied", false, 0777},
+      {"another user's link there: an extraction", kOtherUser, "Poster_fonts.zip", "extract", 0,
+       kNotExtracted, false, 0777},
+      {"the folder owner's link there: a save", 0, "Copy.aidoc", "save-as", 0, "", true, 0777},
+      {"another user's link in a sticky folder only its group may write: a save", kOtherUser,
+       "Copy.aidoc", "save-as", 1, "/shared/Copy.aidoc: Permission denied", false, 01775},
+      {"another user's link in a folder only its owner may write: a save", kOtherUser, "Copy.aidoc",
+       "save-as", 0, "", true, 0755},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // The user nobody works in a sticky folder, which root owns.
+    // The user nobody works in a folder root owns.
     TemporaryHome home;
     ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNoGroup), 0);
     const fs::path shared = home.path() / "shared", thesis = home.path() / "private/thesis.txt";

@@ -1,7 +1,8 @@
 // The kit's replace-by-rename writes (writeFile, copyFile and the preference store's save): the
-// file they replace keeps its mode and owner, links are written through unless another user's
-// in a shared folder, a file that may not be written (or has no write bit) stays as it is, a
-// full folder is written in place where the new bytes fit, and long names fit.
+// file they replace keeps its mode, owner and access ACL, links are written through unless
+// another user's in a folder others may write, a file that may not be written (or has no write bit)
+// stays as it is, a full folder is written in place where the new bytes fit, and long names fit.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -17,27 +18,27 @@
 
 #include "hdi/core/file_ops.h"
 #include "hdi/core/preferences.h"
+#include "support/acl.h"
+#include "support/file_modes.h"
 #include "support/replaced_file_modes.h"
 #include "support/session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::aclOf;
+using testing_support::FileMode;
 using testing_support::kNobody;
 using testing_support::kNoGroup;
+using testing_support::permissionsOf;
 using testing_support::readFile;
 using testing_support::replacedFileModes;
+using testing_support::setAcl;
 using testing_support::TemporaryHome;
 using testing_support::writeFile;
 
 bool write(const fs::path& file, const std::string& text) {
   return hdi::core::writeFile(file.string(), text.data(), text.size());
-}
-
-mode_t modeOf(const fs::path& file) {
-  struct stat info {};
-  ::lstat(file.c_str(), &info);
-  return info.st_mode & 07777;
 }
 
 std::vector<std::string> namesIn(const fs::path& folder) {
@@ -79,7 +80,7 @@ TEST_F(KitReplacingWrite, AReplacedFileKeepsItsModeAndOwner) {
     EXPECT_EQ(hdi::core::copyFile((folder / "source.ttf").string(), copied.string()),
               hdi::core::CopyResult::Copied);
     for (const auto& file : {written, copied}) {
-      EXPECT_EQ(modeOf(file), mode) << file;
+      EXPECT_EQ(permissionsOf(file), FileMode(mode)) << file;
       struct stat info {};
       ::stat(file.c_str(), &info);
       if (root) {
@@ -95,15 +96,15 @@ TEST_F(KitReplacingWrite, AReplacedFileKeepsItsModeAndOwner) {
 TEST_F(KitReplacingWrite, ANewFileHasTheAccessItsWriterAsksFor) {
   const fs::path zip = folder / "new.zip", prefs = folder / "Preferences";
   EXPECT_TRUE(write(zip, "zip"));
-  EXPECT_EQ(modeOf(zip), 0644u) << "0666 less the umask";
+  EXPECT_EQ(permissionsOf(zip), FileMode(0644)) << "0666 less the umask";
   hdi::core::Preferences store;
   ASSERT_TRUE(store.load(prefs.string()));
   ASSERT_TRUE(store.save(prefs.string()));
-  EXPECT_EQ(modeOf(prefs), 0600u) << "the preferences hold the password";
+  EXPECT_EQ(permissionsOf(prefs), FileMode(0600)) << "the preferences hold the password";
   // A preferences file the user opened to others stays so.
   ::chmod(prefs.c_str(), 0644);
   ASSERT_TRUE(store.save(prefs.string()));
-  EXPECT_EQ(modeOf(prefs), 0644u);
+  EXPECT_EQ(permissionsOf(prefs), FileMode(0644));
   EXPECT_NE(readFile(prefs).find("\"SaveCount\":2"), std::string::npos);
 }
 
@@ -172,7 +173,58 @@ TEST_F(KitReplacingWrite, AReplacedFileNeverGetsMoreReaders) {
       struct stat info {};
       ::stat(file.c_str(), &info);
       EXPECT_EQ(info.st_gid, c.groupAfter) << file;
-      EXPECT_EQ(info.st_mode & 07777, c.modeAfter) << file << std::oct << " " << info.st_mode;
+      EXPECT_EQ(FileMode(info.st_mode), FileMode(c.modeAfter)) << file;
+    }
+  }
+}
+
+// Whom a replaced file's ACL lets read it stays the same: the old file's access ACL goes to the
+// new one, and a new one takes none from its folder's default ACL where the old one had none.
+TEST_F(KitReplacingWrite, AReplacedFileKeepsItsAccessAcl) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as the user the ACL names";
+  ::chmod(home_.path().c_str(), 0711);
+  writeFile(folder / "source.ttf", "copied bytes");
+  const struct {
+    const char* what;
+    const char* folderAcl;  // setfacl's arguments for the folder; none when empty
+    const char* fileAcl;    // for the old file
+    mode_t mode;
+  } cases[] = {
+      {"an entry that gives nobody nothing", "", "-m u:nobody:---", 0644},
+      {"no ACL, in a folder whose default ACL lets nobody read", "-d -m u:nobody:rw-", "-b", 0640},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path place = folder / "place";
+    fs::remove_all(place);
+    fs::create_directories(place);
+    if (*c.folderAcl && !setAcl(c.folderAcl, place))
+      GTEST_SKIP() << "the temporary folder's file system keeps no ACL, or setfacl is missing";
+    const fs::path files[] = {place / "Poster_fonts.zip", place / "Font.ttf",
+                              place / "Preferences"};
+    std::vector<std::string> acls;
+    for (const auto& file : files) {
+      writeFile(file, "{}");
+      ::chmod(file.c_str(), c.mode);
+      if (!setAcl(c.fileAcl, file))
+        GTEST_SKIP() << "the temporary folder's file system keeps no ACL, or setfacl is missing";
+      acls.push_back(aclOf(file));
+    }
+    EXPECT_TRUE(write(files[0], "new bytes"));
+    EXPECT_EQ(hdi::core::copyFile((folder / "source.ttf").string(), files[1].string()),
+              hdi::core::CopyResult::Copied);
+    hdi::core::Preferences store;
+    EXPECT_TRUE(store.load(files[2].string()) && store.save(files[2].string()));
+    for (size_t i = 0; i < std::size(files); ++i) {
+      EXPECT_EQ(readFile(files[i]).substr(0, 3), i == 0 ? "new" : i == 1 ? "cop" : "{\r\n");
+      EXPECT_EQ(aclOf(files[i]), acls[i]) << files[i];
+      EXPECT_EQ(permissionsOf(files[i]), FileMode(c.mode)) << files[i];
+      EXPECT_TRUE(asNobody([&] {
+        const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return fd < 0 && errno == EACCES;
+      })) << "nobody reads "
+          << files[i];
     }
   }
 }
@@ -202,7 +254,7 @@ TEST_F(KitReplacingWrite, AFileThatMayNotBeWrittenIsLeftAsItIs) {
   }
   EXPECT_EQ(readFile(readOnly), "kept");
   EXPECT_EQ(readFile(othersFile), "kept too");
-  EXPECT_EQ(modeOf(readOnly), 0444u);
+  EXPECT_EQ(permissionsOf(readOnly), FileMode(0444));
   EXPECT_EQ(namesIn(folder),
             (std::vector<std::string>{"control.zip", "read-only.zip", "root's.zip", "source.ttf"}))
       << "nothing half-written is left";
@@ -224,14 +276,14 @@ TEST_F(KitReplacingWrite, AFileWithNoWriteBitIsLeftAsItIsAlsoForRoot) {
     EXPECT_FALSE(store.save(prefs.string()));
     for (const auto& file : {zip, prefs}) {
       EXPECT_EQ(readFile(file), "kept") << file;
-      EXPECT_EQ(modeOf(file), mode) << file;
+      EXPECT_EQ(permissionsOf(file), FileMode(mode)) << file;
       ::chmod(file.c_str(), 0600);
     }
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"Kept.zip", "Preferences", "source.ttf"}));
   }
 }
 
-TEST_F(KitReplacingWrite, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
+TEST_F(KitReplacingWrite, ALinkInAFolderOthersMayWriteIsFollowedOnlyWhereTheSystemWould) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
   constexpr uid_t kOtherUser = 65533;
   // Nobody's own file, in nobody's own folder, which a link in the shared folder names.
@@ -249,8 +301,12 @@ TEST_F(KitReplacingWrite, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould)
       {"another user's link in a sticky folder anyone may write", 01777, kOtherUser, false},
       {"the writer's own link there", 01777, kNobody, true},
       {"the folder owner's link there", 01777, 0, true},
-      {"another user's link in a folder that is not sticky", 0777, kOtherUser, true},
-      {"another user's link in a sticky folder only its group may write", 01775, kOtherUser, true},
+      {"another user's link in a folder anyone may write that is not sticky", 0777, kOtherUser,
+       false},
+      {"the folder owner's link there", 0777, 0, true},
+      {"another user's link in a sticky folder only its group may write", 01775, kOtherUser, false},
+      {"another user's link in a folder only its group may write", 0775, kOtherUser, false},
+      {"another user's link in a folder only its owner may write", 0755, kOtherUser, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,7 +366,7 @@ TEST_F(KitReplacingWrite, AFolderThatTakesNoNewFileIsWrittenInPlace) {
   EXPECT_EQ(hdi::core::copyFile((folder / "source.ttf").string(), (full / "Preferences").string()),
             hdi::core::CopyResult::Copied);
   EXPECT_EQ(readFile(full / "Preferences"), std::string(100000, 's'));
-  EXPECT_EQ(modeOf(full / "Preferences"), 0640u);
+  EXPECT_EQ(permissionsOf(full / "Preferences"), FileMode(0640));
   EXPECT_FALSE(write(full / "new.zip", "no room")) << "a new file still needs a place";
   EXPECT_EQ(namesIn(full), std::vector<std::string>{"Preferences"});
 }

@@ -12,6 +12,7 @@
 #include "base/deferred_messages.h"
 #include "base/globals.h"
 #include "base/prefs.h"
+#include "support/file_modes.h"
 #include "support/linked_host.h"
 #include "support/prefs_files.h"
 #include "support/session.h"
@@ -19,9 +20,11 @@
 namespace {
 
 using testing_support::crlf;
+using testing_support::FileMode;
 using testing_support::firstStartFile;
 using testing_support::LinkedHost;
 using testing_support::LinkedHostOptions;
+using testing_support::permissionsOf;
 using testing_support::readFile;
 using testing_support::TemporaryHome;
 using testing_support::writeFile;
@@ -69,11 +72,9 @@ TEST_F(PrefsLifecycleTest, AFirstStartMakesTheFoldersAndTheFileAndALaterStartRea
   const mode_t previous = ::umask(0);  // the folders show the bits they are made with
   auto first = started();
   ::umask(previous);
-  struct stat info {};
-  ASSERT_EQ(::stat(makerFolder().c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0770u);
-  ASSERT_EQ(::stat(productFolder().c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0777u);
+  // They come to hold the password in clear.
+  EXPECT_EQ(permissionsOf(makerFolder()), FileMode(0700));
+  EXPECT_EQ(permissionsOf(productFolder()), FileMode(0700));
   EXPECT_EQ(readFile(prefsFile()), firstStartFile(2));
   ASSERT_NE(thePrefs, nullptr);
   EXPECT_TRUE(thePrefs->firstRun);

@@ -1,23 +1,35 @@
 // The preferences and the maker's menu group in sessions of the real host loading the real
 // module, beside a second plug-in of the maker (MakerSibling) where a case needs one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/file_modes.h"
+#include "support/host_run.h"
 #include "support/prefs_files.h"
+#include "support/replaced_file_modes.h"
 #include "support/session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FileMode;
 using testing_support::firstStartFile;
+using testing_support::HostRun;
+using testing_support::kNobody;
+using testing_support::kNoGroup;
+using testing_support::permissionsOf;
 using testing_support::readFile;
+using testing_support::runHost;
 using testing_support::runSession;
 using testing_support::SessionResult;
 using testing_support::TemporaryHome;
+using testing_support::writeFile;
 
 TEST(PrefsSessionTest, FirstAndSecondStartOfTheHost) {
   TemporaryHome home;
@@ -120,6 +132,83 @@ TEST(PrefsSessionTest, BothPluginsItemsWorkInTheSharedGroup) {
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   EXPECT_EQ(result.linesStartingWith({"alert:"}),
             std::vector<std::string>{"alert: MakerSibling chosen"});
+}
+
+// The folders a first start makes for the preferences, which hold the password in clear, are the
+// user's alone whatever the umask; a folder that is there already keeps its mode.
+TEST(PrefsSessionTest, TheFoldersOfThePreferencesAreTheUsersAlone) {
+  const struct {
+    const char* what;
+    mode_t umask;
+    mode_t makersBefore;  // the maker's folder's; 0: none
+    mode_t makersAfter;
+  } cases[] = {
+      {"no umask", 0, 0, 0700},
+      {"a umask that takes the owner's own bits", 0277, 0, 0700},
+      {"a maker's folder that is there", 0, 0755, 0755},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryHome home;
+    const fs::path data = home.path() / ".local/share";
+    if (c.makersBefore != 0) {
+      fs::create_directories(data / "Tessery");
+      for (const auto& folder : {home.path() / ".local", data}) ::chmod(folder.c_str(), 0700);
+      ::chmod((data / "Tessery").c_str(), c.makersBefore);
+    }
+    const mode_t testsUmask = ::umask(c.umask);
+    const SessionResult result = runSession("option today 2025-03-07\nstart\nquit\n");
+    ::umask(testsUmask);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    for (const auto& folder : {home.path() / ".local", data, data / "Tessery/Typecask 23"})
+      EXPECT_EQ(permissionsOf(folder), FileMode(0700)) << folder;
+    EXPECT_EQ(permissionsOf(data / "Tessery"), FileMode(c.makersAfter));
+    EXPECT_NE(readFile(data / "Tessery/Typecask 23/Preferences").find("\"pWord\""),
+              std::string::npos);
+  }
+}
+
+// Another user's link in place of the preferences, in a folder others may write (one an earlier
+// start made under umask 0), is never written through: the next start would write the password
+// into whatever file of the user's it names.
+TEST(PrefsSessionTest, AnotherUsersLinkInPlaceOfThePreferencesIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
+  const struct {
+    const char* what;
+    mode_t folderMode;  // the product's folder's, which the user owns
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a folder anyone may write", 0777, 0, false},
+      {"another user's link in a folder its group may write", 0770, 0, false},
+      {"the user's own link there", 0777, kNobody, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryHome home;
+    const fs::path product = home.path() / ".local/share/Tessery/Typecask 23",
+                   notes = home.path() / "notes.txt";
+    fs::create_directories(product);
+    writeFile(notes, "the user's notes");
+    for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+      ASSERT_EQ(::chown(entry.path().c_str(), kNobody, kNoGroup), 0);
+    ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNoGroup), 0);
+    ASSERT_EQ(::chmod(notes.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(product.c_str(), c.folderMode), 0);
+    fs::create_symlink(notes, product / "Preferences");
+    ASSERT_EQ(::lchown((product / "Preferences").c_str(), c.linkOwner, kNoGroup), 0);
+
+    HostRun run;
+    run.script = "option today 2025-03-07\nstart\nquit\n";
+    run.user = HostRun::User{kNobody, kNoGroup};
+    const auto result = runHost(run);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_TRUE(fs::is_symlink(product / "Preferences"));
+    if (c.followed)
+      EXPECT_NE(readFile(notes).find("\"pWord\""), std::string::npos) << "written through";
+    else
+      EXPECT_EQ(readFile(notes), "the user's notes");
+  }
 }
 
 }  // namespace

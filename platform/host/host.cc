@@ -1,15 +1,15 @@
 #include "host.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+
+#include "host_files.h"
 
 extern char** environ;
 
@@ -39,21 +39,6 @@ std::filesystem::path xdgFolder(const char* variable, const char* fallback) {
   if (value && *value == '/') return value;
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home && *home ? home : "/") / fallback;
-}
-
-// Makes `folder` and whatever is missing on the way to it, each the user's alone whatever the
-// umask took from it (as the XDG base directories ask). A folder that was there already, or a
-// link to one, is left as its owner has it.
-void makeOwnFolders(const std::filesystem::path& folder) {
-  struct stat info {};
-  if (folder.empty() || ::lstat(folder.c_str(), &info) == 0) return;
-  if (folder.parent_path() != folder) makeOwnFolders(folder.parent_path());
-  if (::mkdir(folder.c_str(), 0700) != 0) return;
-  const int made = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (made >= 0 && ::fchmod(made, 0700) != 0) {
-    // Left as the umask made it.
-  }
-  if (made >= 0) ::close(made);
 }
 
 // The "entry" of a property list text of "key: value" lines.

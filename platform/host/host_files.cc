@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,16 +51,16 @@ bool writeAll(int fd, const std::string& contents) {
   return true;
 }
 
-// Whether the link `link`, owned by `owner`, is followed: in a sticky folder that anyone may
-// write, only a link of this user or of the folder's owner is, so that another user's link there
-// cannot turn a save onto this user's files. The system's own rule where it protects links, kept
-// also where it does not.
+// Whether the link `link`, owned by `owner`, is followed: in a folder that others may write,
+// sticky or not, only a link of this user or of the folder's owner is, so that another user's
+// link there cannot turn a save onto this user's files. The system's own rule for sticky folders
+// where it protects links, kept for every shared folder.
 bool followedHere(const std::filesystem::path& link, uid_t owner) {
   if (owner == ::geteuid()) return true;
   const auto folder = link.parent_path();
   struct stat info {};
   if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return false;
-  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+  const bool shared = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   return !shared || info.st_uid == owner;
 }
 
@@ -158,12 +159,38 @@ mode_t modeFor(const struct stat& old, gid_t group) {
   return group == old.st_gid ? mode : (mode & ~S_IRWXG) | ((mode & S_IRWXO) << 3);
 }
 
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// The file's access ACL as the system stores it: empty where it has none, or where its file
+// system keeps none. False when it cannot be read.
+bool readAccessAcl(const std::filesystem::path& file, std::string& acl) {
+  while (true) {
+    const ssize_t size = ::getxattr(file.c_str(), kAccessAcl, nullptr, 0);
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
+    acl.resize(size_t(size));
+    const ssize_t read = ::getxattr(file.c_str(), kAccessAcl, acl.data(), acl.size());
+    if (read >= 0) {
+      acl.resize(size_t(read));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
+  }
+}
+
 // Gives the new file the old one's owner (only root may give a file away; anyone may give it a
-// group of their own) and then its mode, since a change of owner clears the set-id bits.
-bool takeOwnerAndMode(int fd, const struct stat& old) {
+// group of their own), then its access ACL (or none, where a folder's default ACL gave it one
+// the old file lacked). False when the ACL could not be given.
+bool takeOwnerAndAcl(int fd, const struct stat& old, const std::string& acl) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
     // Owned by this user, like every file it makes.
   }
+  return acl.empty() ? ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP
+                     : ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0;
+}
+
+// Gives the new file the old one's mode after its owner and ACL, since a change of owner clears
+// the set-id bits and the mode narrows the ACL where the group changed.
+bool takeMode(int fd, const struct stat& old) {
   struct stat made {};
   return ::fstat(fd, &made) == 0 && ::fchmod(fd, modeFor(old, made.st_gid)) == 0;
 }
@@ -207,6 +234,18 @@ ReadOutcome readRegularFile(const std::filesystem::path& file, std::string& cont
   return ReadOutcome::Read;
 }
 
+void makeOwnFolders(const std::filesystem::path& folder) {
+  struct stat info {};
+  if (folder.empty() || ::lstat(folder.c_str(), &info) == 0) return;
+  if (folder.parent_path() != folder) makeOwnFolders(folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0) return;
+  const int made = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (made >= 0 && ::fchmod(made, 0700) != 0) {
+    // Left as the umask made it.
+  }
+  if (made >= 0) ::close(made);
+}
+
 bool replaceFile(const std::filesystem::path& file, const std::string& contents, mode_t newFileMode,
                  std::string& reason) {
   std::filesystem::path target = file;
@@ -234,6 +273,11 @@ bool replaceFile(const std::filesystem::path& file, const std::string& contents,
     return false;
   }
 
+  // Where the ACL cannot be read, or given to a new file, the file is written in place, which
+  // keeps it.
+  std::string acl;
+  if (exists && !readAccessAcl(target, acl)) return writeInPlace(target, contents, reason);
+
   std::filesystem::path temporary;
   Descriptor out;
   for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
@@ -247,8 +291,13 @@ bool replaceFile(const std::filesystem::path& file, const std::string& contents,
     reason = lastError();
     return false;
   }
-  const bool written = (!exists || takeOwnerAndMode(out.get(), info)) &&
-                       writeAll(out.get(), contents) && ::fsync(out.get()) == 0 && out.close() &&
+  if (exists && !takeOwnerAndAcl(out.get(), info, acl)) {
+    out.close();
+    ::unlink(temporary.c_str());
+    return writeInPlace(target, contents, reason);
+  }
+  const bool written = (!exists || takeMode(out.get(), info)) && writeAll(out.get(), contents) &&
+                       ::fsync(out.get()) == 0 && out.close() &&
                        ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!written) {
     reason = lastError();

@@ -165,8 +165,7 @@ bool HostPrefs::set(const std::string& section, const std::string& key, const Va
 
 bool HostPrefs::save() const {
   if (file_.empty() || !writable_) return false;
-  std::error_code ignored;
-  std::filesystem::create_directories(file_.parent_path(), ignored);
+  makeOwnFolders(file_.parent_path());
   std::string reason;
   return replaceFile(file_, text(), 0600, reason);
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,16 +29,16 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Whether the link at `path`, owned by `owner`, is followed: in a sticky folder that anyone may
-// write, only a link of this user or of the folder's owner is, so that another user's link there
-// cannot turn a write onto this user's files. The system's own rule where it protects links,
-// kept also where it does not.
+// Whether the link at `path`, owned by `owner`, is followed: in a folder that others may write,
+// sticky or not, only a link of this user or of the folder's owner is, so that another user's
+// link there cannot turn a write onto this user's files. The system's own rule for sticky
+// folders where it protects links, kept for every shared folder.
 bool followedHere(const std::string& path, uid_t owner) {
   if (owner == ::geteuid()) return true;
   const std::string folder = folderOf(path);
   struct stat info {};
   if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return false;
-  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+  const bool shared = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   return !shared || info.st_uid == owner;
 }
 
@@ -91,16 +92,40 @@ mode_t modeFor(const struct stat& old, gid_t group) {
   return group == old.st_gid ? mode : (mode & ~S_IRWXG) | ((mode & S_IRWXO) << 3);
 }
 
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// The file's access ACL as the system stores it: empty where it has none, or where its file
+// system keeps none. False when it cannot be read.
+bool readAccessAcl(int fd, std::string& acl) {
+  while (true) {
+    const ssize_t size = ::fgetxattr(fd, kAccessAcl, nullptr, 0);
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
+    acl.resize(size_t(size));
+    const ssize_t read = ::fgetxattr(fd, kAccessAcl, acl.data(), acl.size());
+    if (read >= 0) {
+      acl.resize(size_t(read));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
+  }
+}
+
 // Gives the new file the old one's owner (only root may give a file away; anyone may give it
-// a group of their own) and then its mode, since a change of owner clears the set-id bits.
-void takeOwnerAndMode(int fd, const struct stat& old) {
+// a group of their own), then its access ACL (or none, where a folder's default ACL gave it one
+// the old file lacked), then its mode, since a change of owner clears the set-id bits and the
+// mode narrows the ACL where the group changed. False when the ACL could not be given.
+bool takeOwnerAclAndMode(int fd, const struct stat& old, const std::string& acl) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
     // Owned by this user, like every file it makes.
   }
+  const bool aclTaken =
+      acl.empty() ? ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP
+                  : ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0;
   struct stat made {};
   if (::fstat(fd, &made) != 0 || ::fchmod(fd, modeFor(old, made.st_gid)) != 0) {
     // Left owner-only: never wider than the old file.
   }
+  return aclTaken;
 }
 
 // Writes all of `bytes` at the start of the file.
@@ -161,13 +186,20 @@ ReplacingFile::ReplacingFile(const std::string& destination, NewFileAccess acces
     return;
   }
   // Owner-only until it has the old file's owner and mode, so no one else reads it between.
-  fd_ = createBeside(target_, 0600, partial_);
+  std::string acl;
+  if (readAccessAcl(original, acl)) fd_ = createBeside(target_, 0600, partial_);
+  if (fd_ >= 0 && !takeOwnerAclAndMode(fd_, opened, acl)) {
+    // A new file would lose who the ACL lets read it; the old file keeps its ACL.
+    ::close(fd_);
+    ::unlink(partial_.c_str());
+    partial_.clear();
+    fd_ = -1;
+  }
   if (fd_ < 0) {
     fd_ = original;  // written in place
     return;
   }
   ::close(original);
-  takeOwnerAndMode(fd_, opened);
 }
 
 ReplacingFile::~ReplacingFile() {

@@ -1,14 +1,16 @@
 // A new file written beside its destination and renamed over it on commit, so the file at the
 // destination is always either the old one, untouched, or the new one, whole.
 //
-// A symlink at the destination is written through (in a sticky folder anyone may write, only a
-// link of this user or of the folder's owner): its final target is the file replaced. A
-// replaced file keeps its mode (and its owner and group, where the system lets it; where the
-// group cannot be kept, the group gets no more than others have). An existing file that is not
-// a regular file, that has no write bit, or that this process may not write, is left alone: the
-// new file never opens. When no file can be made beside an existing writable file (a full
-// folder, one that takes no new files), that file is written in place instead, on commit, and
-// only once there is room for the new bytes.
+// A symlink at the destination is written through (in a folder others may write, sticky or
+// not, only a link of this user or of the folder's owner): its final target is the file
+// replaced. A replaced file keeps its mode and access ACL (and its owner and group, where the
+// system lets it; where the group cannot be kept, the group gets no more than others have). An
+// existing file that is not a regular file, that has no write bit, or that this process may not
+// write, is left alone: the new file never opens. When no file can be made beside an existing
+// writable file (a full folder, one that takes no new files), or none that takes its ACL, that
+// file is written in place instead, on commit: once there is room for the new bytes where the
+// file system can reserve it, and elsewhere with the old bytes kept to put back should the
+// write fail.
 #pragma once
 
 #include <cstddef>

@@ -8,8 +8,8 @@
 namespace hdi::core {
 
 // The user's local application-data folder ($XDG_DATA_HOME, or ~/.local/share), the separator
-// and `name`. With `create`, tries to make that folder with permission bits 0770 (and a missing
-// application-data folder with 0700) and does not say whether it could.
+// and `name`. With `create`, tries to make that folder (and a missing application-data folder)
+// the user's alone, as makePrivateFolder does, and does not say whether it could.
 std::string userDataFolder(const std::string& name, bool create);
 
 // Whether a file or folder exists at `path`; trailing separators are ignored.
@@ -19,5 +19,9 @@ bool pathExists(const std::string& path);
 // False when it could not be made: it exists already, its parent is missing, or access is
 // refused.
 bool makeFolder(const std::string& path, uint32_t permissions);
+
+// Makes one folder that only its owner may read, write or enter (0700), whatever the umask; a
+// folder that is there already keeps its mode. False as for makeFolder.
+bool makePrivateFolder(const std::string& path);
 
 }  // namespace hdi::core
