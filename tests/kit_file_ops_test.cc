@@ -1,6 +1,7 @@
 // The kit's file helpers: copies that replace and tell a missing source from a failed copy;
 // deletion into the user's trash, which keeps one copy of a path, gives way to deleting
 // outright where there is no trash, and clears only trashes that are the user's own.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -10,12 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "hdi/core/file_ops.h"
 #include "support/documents.h"
@@ -200,18 +203,22 @@ TEST(KitDeletePath, MovesToTheUsersTrash) {
 
 TEST(KitDeletePath, TheTrashKeepsOnlyTheLatestCopyOfAPath) {
   namespace fs = std::filesystem;
+  // The home trash may be the user's own link to a folder of the user's, where GLib trashes too.
+  enum class HomeTrash { Folder, Link, RelativeLink };
   const struct {
     const char* what;
     const char* name;
     bool folder;
-    // The home trash is the user's own link to a folder of the user's, where GLib trashes too.
-    bool homeTrashALink;
+    HomeTrash homeTrash;
   } cases[] = {
-      {"a folder", "b41x_tmp", true, false},
+      {"a folder", "b41x_tmp", true, HomeTrash::Folder},
       // GLib names the later copies "b41x_tmp.2.zip" and so on.
-      {"a file", "b41x_tmp.zip", false, false},
-      {"a folder, through a link to the home trash", "b41x_tmp", true, true},
-      {"a file, through a link to the home trash", "b41x_tmp.zip", false, true},
+      {"a file", "b41x_tmp.zip", false, HomeTrash::Folder},
+      {"a folder, through a link to the home trash", "b41x_tmp", true, HomeTrash::Link},
+      {"a file, through a link to the home trash", "b41x_tmp.zip", false, HomeTrash::Link},
+      // Read from the link's own folder, not from the working folder.
+      {"a file, through a relative link to the home trash", "b41x_tmp.zip", false,
+       HomeTrash::RelativeLink},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,12 +227,14 @@ TEST(KitDeletePath, TheTrashKeepsOnlyTheLatestCopyOfAPath) {
     const auto sameName = folder / "elsewhere" / c.name;
     const auto away = homeTrash().string() + " away";
     fs::path trash = homeTrash();
-    if (c.homeTrashALink) {
-      trash = folder / "linked trash";
+    if (c.homeTrash != HomeTrash::Folder) {
+      trash = c.homeTrash == HomeTrash::Link ? folder / "linked trash"
+                                             : homeTrash().parent_path() / "Trash.real";
       fs::create_directories(homeTrash());
       fs::rename(homeTrash(), away);
       fs::create_directory(trash);
-      fs::create_directory_symlink(trash, homeTrash());
+      fs::create_directory_symlink(c.homeTrash == HomeTrash::Link ? trash : fs::path("Trash.real"),
+                                   homeTrash());
     }
     const auto put = [&](const fs::path& at, const std::string& content) {
       writeFile(c.folder ? at / "Sans.ttf" : at, content);
@@ -254,10 +263,83 @@ TEST(KitDeletePath, TheTrashKeepsOnlyTheLatestCopyOfAPath) {
     const auto others = trashedCopiesOf(trash, sameName.string());
     EXPECT_EQ(others.size(), 1u) << "a copy of another path is not touched";
     for (const auto& other : others) EXPECT_EQ(content(other), "another item of the same name");
-    if (c.homeTrashALink) {
+    if (c.homeTrash != HomeTrash::Folder) {
       fs::remove(homeTrash());
       fs::rename(away, homeTrash());
+      if (c.homeTrash == HomeTrash::RelativeLink) fs::remove_all(trash);
     }
+  }
+}
+
+// Watches a named pipe for a reader. Opening it to write waits until something opens it to read,
+// and then lets that reader go on (to the end of the pipe), so a clean-up that opens the pipe
+// is seen doing so instead of waiting for a writer for ever.
+class PipeWatch {
+ public:
+  explicit PipeWatch(std::filesystem::path pipe) : pipe_(std::move(pipe)) {
+    writer_ = std::thread([this] {
+      const int fd = ::open(pipe_.c_str(), O_WRONLY | O_CLOEXEC);
+      // Before the close, which is what lets the reader go on.
+      opened_ = true;
+      if (fd >= 0) ::close(fd);
+    });
+  }
+  PipeWatch(const PipeWatch&) = delete;
+  PipeWatch& operator=(const PipeWatch&) = delete;
+  ~PipeWatch() { stop(); }
+
+  // Whether anything opened the pipe to read; the watch ends.
+  bool stop() {
+    const bool opened = opened_;
+    if (writer_.joinable()) {
+      // A reader of our own lets the writer's open return.
+      const int fd = ::open(pipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      writer_.join();
+      if (fd >= 0) ::close(fd);
+    }
+    return opened;
+  }
+
+ private:
+  std::filesystem::path pipe_;
+  std::atomic<bool> opened_ = false;
+  std::thread writer_;
+};
+
+// An info file whose name could be the item's but that is no regular file is never opened:
+// opening a named pipe to read waits for a writer, which would hold up the update for good.
+TEST(KitDeletePath, InfoFilesThatAreNotRegularFilesAreNeverOpened) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    bool throughALink;
+  } cases[] = {
+      {"a named pipe", false},
+      {"a link to a named pipe", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = freshFolder("piped info");
+    const auto item = folder / "b41x_tmp.zip";
+    writeFile(item, "first");
+    ASSERT_TRUE(hdi::core::deletePath(item.string()));
+    const auto pipe =
+        c.throughALink ? folder / "pipe" : homeTrash() / "info/b41x_tmp.7.zip.trashinfo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto link = homeTrash() / "info/b41x_tmp.8.zip.trashinfo";
+    if (c.throughALink) fs::create_symlink(pipe, link);
+    writeFile(item, "second");
+    PipeWatch watch(pipe);
+
+    EXPECT_TRUE(hdi::core::deletePath(item.string()));
+    EXPECT_FALSE(watch.stop()) << "the clean-up opened " << pipe;
+    fs::remove(pipe);
+    fs::remove(link);
+    const auto copies = trashedCopiesOf(homeTrash(), item.string());
+    ASSERT_EQ(copies.size(), 1u) << "the earlier copy went all the same";
+    EXPECT_EQ(readFile(homeTrash() / "files" / copies[0]), "second");
+    fs::remove_all(homeTrash() / "files" / copies[0]);
+    fs::remove(homeTrash() / "info" / (copies[0] + ".trashinfo"));
   }
 }
 
@@ -408,35 +490,35 @@ TEST(KitDeletePath, OnlyTrashesThatAreTheUsersOwnAreCleared) {
 // The home trash is looked in only when it is a folder of the user's, or the user's own link to
 // one.
 TEST(KitDeletePath, AHomeTrashThatIsNotTheUsersOwnIsLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
   namespace fs = std::filesystem;
   // Each plants the home trash, given a folder of the user's shaped like a trash, "mine".
   const struct {
     const char* what;
-    bool needsRoot;
     std::function<void(const fs::path& folder)> plant;
     fs::path kept;  // relative to the folder, or absolute
   } cases[] = {
-      {"another user's link to a folder of the user", true,
+      {"another user's link to a folder of the user",
        [](const fs::path& folder) {
          fs::create_directory_symlink(folder / "mine", homeTrash());
          ::lchown(homeTrash().c_str(), 65534, 65534);
        },
        "mine/files/b41x_tmp_thesis/thesis.txt"},
-      {"the user's link to a folder of another user", true,
+      {"the user's link to a folder of another user",
        [](const fs::path& folder) {
          fs::copy(folder / "mine", folder / "theirs", fs::copy_options::recursive);
          ::chown((folder / "theirs").c_str(), 65534, 65534);
          fs::create_directory_symlink(folder / "theirs", homeTrash());
        },
        "theirs/files/b41x_tmp_thesis/thesis.txt"},
-      {"the user's link to another user's link to a folder of the user", true,
+      {"the user's link to another user's link to a folder of the user",
        [](const fs::path& folder) {
          fs::create_directory_symlink(folder / "mine", folder / "their link");
          ::lchown((folder / "their link").c_str(), 65534, 65534);
          fs::create_directory_symlink(folder / "their link", homeTrash());
        },
        "mine/files/b41x_tmp_thesis/thesis.txt"},
-      {"a folder of another user", true,
+      {"a folder of another user",
        [](const fs::path& folder) {
          fs::copy(folder / "mine", homeTrash(), fs::copy_options::recursive);
          ::chown(homeTrash().c_str(), 65534, 65534);
@@ -448,7 +530,6 @@ TEST(KitDeletePath, AHomeTrashThatIsNotTheUsersOwnIsLeftAlone) {
   fs::rename(homeTrash(), away);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsRoot && ::geteuid() != 0) continue;
     const auto folder = freshFolder("home trash");
     const auto workspace = folder / "cache/b41x_tmp";
     writeFile(folder / "mine/files/b41x_tmp_thesis/thesis.txt", "thesis");

@@ -140,13 +140,17 @@ std::string originalPath(const std::string& infoFile, const std::string& top) {
 // Removes for good what the trash holds of `path`. A copy is known by the path its info file
 // records, never by its name: GLib names it after whatever else the trash holds.
 void removeTrashedCopies(const std::string& path) {
+  // GLib keeps a copy's name up to its first dot ("b41x_tmp.2.zip"), so no other info file can
+  // be the item's: only these are opened, and a full trash costs no more.
+  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string stem = name.substr(0, name.find('.'));
   for (const Trash& trash : trashesFor(path)) {
     const std::string info = trash.folder + "/info";
     std::vector<std::string> copies;
     if (GDir* folder = g_dir_open(info.c_str(), 0, nullptr)) {
       while (const char* entry = g_dir_read_name(folder)) {
         const std::string infoName = entry;
-        if (!infoName.ends_with(kInfoSuffix)) continue;
+        if (!infoName.starts_with(stem) || !infoName.ends_with(kInfoSuffix)) continue;
         const std::string copy = infoName.substr(0, infoName.size() - (sizeof kInfoSuffix - 1));
         // "", "." and ".." would name "files" itself or the trash.
         if (copy.empty() || copy == "." || copy == "..") continue;
@@ -225,7 +229,7 @@ bool deletePath(const std::string& path) {
     if (moveToTrash(file)) {
       gone = true;
     } else {
-      // A mount without a trash: the item goes at once, as on a volume without a bin.
+      // The trash refused it, whatever the reason: it goes at once, as on a volume without a bin.
       std::error_code error;
       std::filesystem::remove_all(item, error);
       gone = nothingAt(item);

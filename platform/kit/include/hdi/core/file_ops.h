@@ -34,8 +34,10 @@ bool writeFile(const std::string& path, const char* data, size_t size);
 // trash records for it, whatever its name there) goes for good, so deleting the same path again
 // and again does not fill the trash. Only trash folders that are the user's own are cleared so,
 // and nothing through a link but the user's own link, in place of the home trash, to a folder
-// of the user's. Where the trash refuses (a mount without one), the item is deleted outright, as
-// a volume without a bin does. True when nothing is left at the path; false when there was
+// of the user's; the only info files read are regular files whose names begin with the path's
+// name up to its first dot, as its copies' do. Wherever the trash refuses the item, whatever the
+// reason (a mount without a trash, a trash folder that cannot be made), it is deleted outright,
+// as a volume without a bin does. True when nothing is left at the path; false when there was
 // nothing or it could not be removed.
 bool deletePath(const std::string& path);
 
