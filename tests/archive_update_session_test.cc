@@ -381,11 +381,13 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
 TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
   const auto one = work / "one.json";
   const auto two = work / "two.json";
-  for (const char* file :
-       {"one/Nowhere.ttf", "one/Present.ttf", "one/Hidden.ttf", "one/Sans.ttf", "one/SansBold.ttf",
-        "one/Euro.pfb", "one/Euro.pfm", "one/Part.pfb", "a/Font.ttf", "b/Font.ttf"})
+  for (const char* file : {"one/Nowhere.ttf", "one/Present.ttf", "one/Hidden.ttf", "one/Sans.ttf",
+                           "one/SansBold.ttf", "one/Euro.pfb", "one/Euro.pfm", "one/Quill.pfb",
+                           "one/Ink.pfb", "one/Ink.pfm", "a/Font.ttf", "b/Font.ttf"})
     writeFile(work / file, std::string("the bytes of ") + file);
   writeFile(work / "two/Euro.pfb", readFile(work / "one/Euro.pfb"));
+  writeFile(work / "two/Ink.pfb", readFile(work / "one/Ink.pfb"));
+  writeFile(work / "two/INK.PFM", "the metrics, revised");
   writeFile(work / "one/Copy.ttf", readFile(work / "one/Present.ttf"));
   writeCatalogue(one, {{"Nowhere-Regular", "Nowhere Regular", {"one/Nowhere.ttf"}, true},
                        {"Present-Regular", "Present Regular", {"one/Present.ttf"}, true},
@@ -395,13 +397,15 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
                        {"Sans-Bold", "Sans Bold", {"one/SansBold.ttf"}, false},
                        {"Euro-Roman", "Euro Roman", {"one/Euro.pfb", "one/Euro.pfm"}, true},
                        // Its metrics file was gone before it was first archived.
-                       {"Part-Roman", "Part Roman", {"one/Part.pfb", "one/Part.pfm"}, true},
+                       {"Quill-Roman", "Quill Roman", {"one/Quill.pfb", "one/Quill.pfm"}, true},
+                       {"Ink-Roman", "Ink Roman", {"one/Ink.pfb", "one/Ink.pfm"}, true},
                        {"TwinA-Regular", "Twin A", {"a/Font.ttf"}, true},
                        {"TwinB-Regular", "Twin B", {"b/Font.ttf"}, true}});
   // The second computer knows Euro Roman's outline alone.
   writeCatalogue(two, {{"Present-Regular", "Present Regular", {"one/Present.ttf"}, true},
                        {"Sans-Bold", "Sans Bold", {"one/SansBold.ttf"}, true},
                        {"Euro-Roman", "Euro Roman", {"two/Euro.pfb"}, true},
+                       {"Ink-Roman", "Ink Roman", {"two/Ink.pfb", "two/INK.PFM"}, true},
                        {"TwinB-Regular", "Twin B", {"b/Font.ttf"}, true}});
   const Frame nowhere = {{"Present-Regular", "one "}, {"Nowhere-Regular", "two"}};
   const auto question = [](const std::string& heading, const std::string& names) {
@@ -492,6 +496,21 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        kAutoOn,
        {keptBack("TwinA-Regular")},
        {}},
+      // The two files of the same size (each its path's bytes), not the same bytes.
+      {"a font lacking its file here, another's file of its name and size",
+       {{{"TwinA-Regular", "one"}}},
+       two,
+       {{{"TwinA-Regular", "one "}, {"TwinB-Regular", "two"}}},
+       kAutoOn,
+       {keptBack("TwinA-Regular")},
+       {}},
+      {"a new version of a metrics file, named in another case",
+       {{{"Ink-Roman", "one"}}},
+       two,
+       {{{"Ink-Roman", "one"}}},
+       kAutoOn,
+       kNoLines,
+       {"INK.PFM", "Ink.pfb"}},
       {"a font that left the text",
        {nowhere},
        two,
@@ -501,12 +520,12 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        {"Present.ttf"}},
       // Nothing the archive holds is lost, so a font added to the text is archived.
       {"an incomplete font, then a new font",
-       {{{"Part-Roman", "one"}}},
+       {{{"Quill-Roman", "one"}}},
        one,
-       {{{"Part-Roman", "one "}, {"Present-Regular", "two"}}},
+       {{{"Quill-Roman", "one "}, {"Present-Regular", "two"}}},
        kAutoOn,
        kNoLines,
-       {"Part.pfb", "Present.ttf"}},
+       {"Present.ttf", "Quill.pfb"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -543,6 +562,19 @@ TEST_F(ArchiveUpdateSession, APosterOnAComputerWithoutItsFontsKeepsThem) {
             std::vector<std::string>{keptBack("DejaVuSans-Bold\\nDejaVuSans\\nDejaVuSerif")})
       << result.output;
   EXPECT_EQ(recordText(file), before);
+}
+
+// Its text is gone, so nothing the archive holds is kept, unasked.
+TEST_F(ArchiveUpdateSession, ADocumentWithoutTextLeavesNoFontsArchived) {
+  const std::string record = productRecord(threeFonts, kUpdate);
+  for (const std::string& script : {std::string(kUpdate), std::string(kAutoOn)}) {
+    SCOPED_TRACE(script);
+    const auto file = document("Poster", {}, record);
+    ASSERT_EQ(zipMembersInFile(file).size(), 3u);
+    const SessionResult result = run(file, script);
+    EXPECT_EQ(messages(result), kNoLines) << result.output;
+    EXPECT_EQ(describeRecordInFile(file), (std::vector<std::string>{"boolean:false", "string:"}));
+  }
 }
 
 TEST_F(ArchiveUpdateSession, AnArchiveThatCannotBeReadIsNotReplacedUnasked) {
@@ -762,12 +794,16 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
   writeFile(work / "b/Font.ttf", "Beta's file");
   writeFile(work / "c/Font 2.ttf", "Gamma's file");
   writeFile(work / "d/font.TTF", "Delta's file");
+  writeFile(work / "e/Zeta.ttf", "Zeta's file");
+  writeFile(work / "f/zeta.ttf", "zeta's file");
   writeCatalogue(work / "fonts.json", {{"Alpha", "Alpha", {"a/Font.ttf"}, true},
                                        {"AlphaTwin", "Alpha Twin", {"a/Font.ttf"}, true},
                                        {"AlphaAlias", "Alpha Alias", {"a/../a/Font.ttf"}, true},
                                        {"Delta", "Delta", {"d/font.TTF"}, true},
                                        {"Beta", "Beta", {"b/Font.ttf"}, true},
-                                       {"Gamma", "Gamma", {"c/Font 2.ttf"}, true}});
+                                       {"Gamma", "Gamma", {"c/Font 2.ttf"}, true},
+                                       {"Zeta", "Zeta", {"e/Zeta.ttf"}, true},
+                                       {"ZetaLower", "Zeta Lower", {"f/zeta.ttf"}, true}});
   using Members = std::vector<std::pair<std::string, std::string>>;
   const struct {
     const char* what;
@@ -798,6 +834,14 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
        {{{"Alpha", "one "}, {"AlphaAlias", "two"}}},
        {{"Font.ttf", "Alpha's file"}},
        "Contains fonts:\nAlpha\nAlpha Alias"},
+      {"one file named two ways, the longer way first",
+       {{{"AlphaAlias", "one "}, {"Alpha", "two"}}},
+       {{"Font.ttf", "Alpha's file"}},
+       "Contains fonts:\nAlpha\nAlpha Alias"},
+      {"names that differ only in the case of a Z",
+       {{{"Zeta", "one "}, {"ZetaLower", "two"}}},
+       {{"Zeta.ttf", "Zeta's file"}, {"zeta 2.ttf", "zeta's file"}},
+       "Contains fonts:\nZeta\nZeta Lower"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
