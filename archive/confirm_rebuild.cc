@@ -10,11 +10,10 @@ namespace {
 
 constexpr char kLackingHeading[] =
     "These fonts used in this document have no font file on this computer:\n\n";
-constexpr char kLostFilesHeading[] =
-    "These font files of the document's font archive have no match on this computer:\n\n";
+constexpr char kLeftOutHeading[] =
+    "These font files would be left out of the document's font archive:\n\n";
 constexpr char kUnreadable[] = "The font archive stored in this document cannot be read.";
-constexpr char kLackingQuestion[] =
-    "\n\nUpdating the font archive now would leave them out of it. Update it anyway?";
+constexpr char kLeaveOutQuestion[] = "\n\nUpdate the font archive anyway?";
 constexpr char kUnreadableQuestion[] =
     "\n\nUpdating the font archive now would replace it. Update it anyway?";
 constexpr char kKeptBack[] = "Typecask left this document's font archive as it was before saving. ";
@@ -28,11 +27,13 @@ std::string lines(const std::vector<std::string>& names) {
   return text;
 }
 
-// The fonts this computer lacks files for where there are any: that is what the user can mend.
+// The fonts this computer lacks files for where there are any, which is what the user can
+// mend, then the files that would go.
 std::string whatIsLost(const RebuildLoss& loss) {
   if (loss.unreadable) return kUnreadable;
-  if (!loss.fontsLackingFiles.empty()) return kLackingHeading + lines(loss.fontsLackingFiles);
-  return kLostFilesHeading + lines(loss.lostFiles);
+  const std::string leftOut = kLeftOutHeading + lines(loss.lostFiles);
+  if (loss.fontsLackingFiles.empty()) return leftOut;
+  return kLackingHeading + lines(loss.fontsLackingFiles) + "\n\n" + leftOut;
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ std::string whatIsLost(const RebuildLoss& loss) {
 bool askToLeaveOut(const RebuildLoss& loss) {
   if (!sAIUser || !sAIUnicodeString) return false;
   const std::string question =
-      whatIsLost(loss) + (loss.unreadable ? kUnreadableQuestion : kLackingQuestion);
+      whatIsLost(loss) + (loss.unreadable ? kUnreadableQuestion : kLeaveOutQuestion);
   return sAIUser->okCancelAlert(ai::UnicodeString(question).ref(), false, nullptr);
 }
 

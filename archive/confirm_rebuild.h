@@ -9,7 +9,7 @@ namespace tcask {
 // What a rebuild of the archive would lose.
 struct RebuildLoss {
   std::vector<std::string> fontsLackingFiles;  // fonts of the text without a file here
-  std::vector<std::string> lostFiles;          // members of the archive's ZIP
+  std::vector<std::string> lostFiles;          // members of the archive's ZIP it leaves out
   bool unreadable = false;                     // the archive's ZIP cannot be read
 };
 

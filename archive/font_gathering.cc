@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "archive/names_ignoring_case.h"
+#include "archive/numbered_name.h"
 #include "hdi/core/document.h"
 #include "hdi/core/file_ops.h"
 #include "hdi/core/host_app.h"
@@ -43,15 +45,10 @@ AIFontKey fontKeyOf(const hdi::core::TextRange& run) {
 
 std::string FontGathering::copyName(const std::string& file, const std::string& name) const {
   if (const auto known = copyNames_.find(file); known != copyNames_.end()) return known->second;
-  // The ZIP is flat, so a second file of one name would replace the first: it becomes
-  // "Font 2.ttf", keeping its extension.
-  const size_t dot = name.rfind('.');
-  const bool extension = dot != std::string::npos && dot > 0;
-  const std::string stem = extension ? name.substr(0, dot) : name;
-  const std::string suffix = extension ? name.substr(dot) : std::string();
+  // The ZIP is flat, so a second file of one name would replace the first.
   std::string candidate = name;
-  for (int number = 2; takenNames_.count(candidate); ++number)
-    candidate = stem + " " + std::to_string(number) + suffix;
+  for (int number = 2; takenNames_.count(foldedName(candidate)); ++number)
+    candidate = numberedName(name, number);
   return candidate;
 }
 
@@ -81,7 +78,7 @@ void FontGathering::gatherRun(const hdi::core::TextRange& run) {
       switch (hdi::core::copyFile(source, destination)) {
         case hdi::core::CopyResult::Copied:
           copyNames_.emplace(real, copy);
-          takenNames_.insert(copy);
+          takenNames_.insert(foldedName(copy));
           copiedFiles_.push_back(destination);
           archivedNames_.push_back(name);
           break;

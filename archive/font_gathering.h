@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "archive/names_ignoring_case.h"
 #include "hdi/core/text_range.h"
 #include "sdk/ai_types.h"
 #include "sdk/ai_unicode_string.h"
@@ -44,7 +43,7 @@ class FontGathering {
 
   std::string workspace_;
   std::map<std::string, std::string> copyNames_;  // a file's real path to its name in the workspace
-  std::set<std::string, NameIgnoringCaseLess> takenNames_;
+  std::set<std::string> takenNames_;              // folded, as names in the ZIP are compared
   std::vector<std::string> copiedFiles_;
   std::vector<ai::UnicodeString> archivedNames_;
   ai::UnicodeString notCopied_;

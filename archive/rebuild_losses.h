@@ -11,12 +11,14 @@
 namespace tcask {
 
 // The names of the `archived` members that `rebuilt` loses. A member is kept where the rebuilt
-// ZIP holds the same name (ignoring case) with the same CRC-32 and size: a numbered name may
-// be taken by another file. One it leaves out is lost while a font of the text lacks a file
-// here (`fontsLackFiles`), or where it is another file of a font the rebuild still writes (its
-// stem is a rebuilt member's, as a `.pfm` beside its `.pfb`). A member whose name the rebuild
-// gives other bytes while no font lacks a file is a new version of that file, or a file whose
-// number changed places with another's; one whose font left the text is simply dropped.
+// ZIP holds the same name (ignoring case and Unicode form) with the same CRC-32 and size: a
+// numbered name may be taken by another file. One it leaves out is lost while a font of the
+// text lacks a file here (`fontsLackFiles`), or where it is the Type 1 metrics file (`.pfm`,
+// `.afm`, `.inf`) of an outline (`.pfb`, `.pfa`) of its stem that the rebuild still writes.
+// Outline files that share a stem are fonts of their own, or one font in another format. A
+// member whose name the rebuild gives other bytes while no font lacks a file is a new version
+// of that file, or a file whose number changed places with another's; one whose font left the
+// text is simply dropped.
 std::vector<std::string> lostMembers(const std::vector<ZipMember>& archived,
                                      const std::vector<ZipMember>& rebuilt, bool fontsLackFiles);
 

@@ -2,6 +2,8 @@
 // notifier subscriptions, and the status timer that keeps the panel in step.
 #include "archive/archive_record.h"
 #include "base/globals.h"
+#include "hdi/core/document.h"
+#include "hdi/core/host_app.h"
 #include "hdi/core/timer.h"
 #include "plugin/plugin.h"
 
@@ -34,7 +36,7 @@ void Plugin::subscribeNotifiers() {
       {beforeSaveNotifier, hdi::core::BeforeSaveNotifier, &Plugin::onBeforeSave},
       {beforeSaveAsNotifier, hdi::core::BeforeSaveAsNotifier, &Plugin::onBeforeSave},
       {documentChangedNotifier, hdi::core::DocumentChangedNotifier, &Plugin::onDocumentChanged},
-      {documentClosedNotifier, hdi::core::DocumentClosedNotifier, &Plugin::onDocumentChanged},
+      {documentClosedNotifier, hdi::core::DocumentClosedNotifier, &Plugin::onDocumentClosed},
   };
   for (const auto& subscription : subscriptions) {
     subscription.member =
@@ -79,9 +81,16 @@ void Plugin::onBeforeSave() {
 }
 
 void Plugin::onDocumentChanged() {
+  documentInView = hdi::core::HostApp::instance()->currentDocument().handle();
   freeModePassword.clear();
   readArchiveSettings();
   refreshStatus();
+}
+
+// A host may give the closed document's handle to one opened later, which is then told anew.
+void Plugin::onDocumentClosed() {
+  toldArchiveKeptBack.erase(documentInView);
+  onDocumentChanged();
 }
 
 void Plugin::onStatusTimer() {

@@ -39,6 +39,7 @@ class Plugin {
   void onPanelMenuItem();
   void onBeforeSave();
   void onDocumentChanged();
+  void onDocumentClosed();
   void onStatusTimer();
 
   // The product panel (panel.cc, refresh_status.cc).
@@ -102,9 +103,11 @@ class Plugin {
   // The tooltip the status icon takes at the next refresh: the archived fonts, or that none
   // were added; empty until an archive has been read or built, so the first tooltip stays.
   std::string archiveTooltip;
-  // The documents (by handle, never reused in a session) already told that the update before
-  // a save left their archive as it was: a person is told once while a document is open.
+  // The documents (by handle) already told that the update before a save left their archive
+  // as it was: a person is told once while a document is open.
   std::set<uint64_t> toldArchiveKeptBack;
+  // The handle of the document last made current; the host closes that one.
+  uint64_t documentInView = 0;
 
  private:
   void installMenus();

@@ -51,18 +51,27 @@ std::string escapedLines(const std::string& text) {
   return out;
 }
 
-// The alert of a save whose update left the archive as it was, naming fonts without a file here.
-std::string keptBack(const std::string& fonts) {
-  return "alert: Typecask left this document's font archive as it was before saving. These fonts "
-         "used in this document have no font file on this computer:\\n\\n" +
-         fonts + "\\n\\nChoose \"Update font archive\" to rebuild the archive without them.";
+// What a rebuild would lose, as the product names it: the fonts without a file here (where there
+// are any), then the files of the archive that the rebuild leaves out.
+std::string whatGoes(const std::string& fonts, const std::string& files) {
+  const std::string lacking =
+      "These fonts used in this document have no font file on this computer:\\n\\n" + fonts +
+      "\\n\\n";
+  return (fonts.empty() ? "" : lacking) +
+         "These font files would be left out of the document's font archive:\\n\\n" + files;
 }
 
-// The same where no font lacks a file here and the archive's files would be lost.
-std::string keptBackFiles(const std::string& files) {
-  return "alert: Typecask left this document's font archive as it was before saving. These font "
-         "files of the document's font archive have no match on this computer:\\n\\n" +
-         files + "\\n\\nChoose \"Update font archive\" to rebuild the archive without them.";
+// The alert of a save whose update left the archive as it was.
+std::string keptBack(const std::string& fonts, const std::string& files) {
+  return "alert: Typecask left this document's font archive as it was before saving. " +
+         whatGoes(fonts, files) +
+         "\\n\\nChoose \"Update font archive\" to rebuild the archive without them.";
+}
+
+// The question of an update that would lose them, with the answer given.
+std::string asked(const std::string& fonts, const std::string& files, const std::string& answer) {
+  return "question: " + whatGoes(fonts, files) + "\\n\\nUpdate the font archive anyway? -> " +
+         answer;
 }
 
 // A HOME with three fonts of the catalogue, Alpha, Beta and Gamma, each a file of 96 KB that
@@ -251,13 +260,8 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
   const std::vector<Frame> neverArchived = {
       {{"Alpha", "one "}, {"Beta", "two "}, {"NoSuchFont-Bold", "three"}}};
   const std::vector<Frame> halved = {{{"Alpha", "one "}, {"Halved-Regular", "two"}}};
-  const auto question = [](const std::string& fonts, const char* answer) {
-    return "question: These fonts used in this document have no font file on this computer:\\n\\n" +
-           fonts +
-           "\\n\\nUpdating the font archive now would leave them out of it. Update it anyway? -> " +
-           answer;
-  };
   const std::string ghostFonts = "Ghost Regular\\nNoSuchFont-Bold";
+  const auto question = [&](const char* answer) { return asked(ghostFonts, "Ghost.ttf", answer); };
   const auto archive = [this](const std::vector<Frame>& frames) {
     writeFile(work / "files/Ghost.ttf", "Ghost's file");
     writeFile(work / "files/Halved.pfm", "metrics");
@@ -284,21 +288,27 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
     std::string fontListAfter;  // empty: the record exactly as it was
     std::string passwordAfter;  // in the panel and the preferences
   } cases[] = {
-      {"the update before a save", ghost, ghostArchive, kAutoOn, {keptBack(ghostFonts)}, "", "abc"},
+      {"the update before a save",
+       ghost,
+       ghostArchive,
+       kAutoOn,
+       {keptBack(ghostFonts, "Ghost.ttf")},
+       "",
+       "abc"},
       {"the update before a save, a font the archive never held", neverArchived, alphaArchive,
        kAutoOn, kNoLines, alphaAndBeta, "abc"},
       {"the update before a save, an archived font lost one of its files",
        halved,
        halvedArchive,
        kAutoOn,
-       {keptBack("Halved Regular")},
+       {keptBack("Halved Regular", "Halved.pfm")},
        "",
        "abc"},
       {"Update, then Cancel",
        ghost,
        ghostArchive,
        std::string("answer cancel\n") + kUpdate,
-       {question(ghostFonts, "Cancel")},
+       {question("Cancel")},
        "",
        "abc"},
       // A person pressing Enter keeps the archive.
@@ -306,14 +316,14 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
        ghost,
        ghostArchive,
        kUpdate,
-       {question(ghostFonts, "Cancel")},
+       {question("Cancel")},
        "",
        "abc"},
       {"Update, then OK",
        ghost,
        ghostArchive,
        std::string("answer ok\n") + kUpdate,
-       {question(ghostFonts, "OK")},
+       {question("OK")},
        "unicode:Contains fonts:\nAlpha",
        "abc"},
       {"Update, a font the archive never held", neverArchived, alphaArchive, kUpdate, kNoLines,
@@ -322,7 +332,7 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
        halved,
        halvedArchive,
        std::string("answer cancel\n") + kUpdate,
-       {question("Halved Regular", "Cancel")},
+       {asked("Halved Regular", "Halved.pfm", "Cancel")},
        "",
        "abc"},
       // The refused password is nowhere, so the archive's own one still opens it.
@@ -330,14 +340,14 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
        ghost,
        ghostArchive,
        "answer cancel\n" + newPassword + "click Typecask \"Extract font archive\"\n",
-       {question(ghostFonts, "Cancel"), extracted},
+       {question("Cancel"), extracted},
        "",
        "abc"},
       {"a new password, then OK",
        ghost,
        ghostArchive,
        "answer ok\n" + newPassword,
-       {question(ghostFonts, "OK")},
+       {question("OK")},
        "unicode:Contains fonts:\nAlpha",
        "newpw"},
       {"a new password, a font the archive never held", neverArchived, alphaArchive, newPassword,
@@ -346,7 +356,7 @@ TEST_F(ArchiveUpdateSession, AFontWithoutAFileHereIsNotDroppedUnasked) {
        ghost,
        ghostArchive,
        "answer cancel\n" + passwordBox,
-       {question(ghostFonts, "Cancel")},
+       {question("Cancel")},
        "",
        "abc"},
       {"Update without an archive to lose", ghost, "{}", kUpdate, kNoLines,
@@ -384,37 +394,43 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
   const auto two = work / "two.json";
   for (const char* file :
        {"one/Nowhere.ttf", "one/Present.ttf", "one/Hidden.ttf", "one/Sans.ttf", "one/SansBold.ttf",
-        "one/Euro.pfb", "one/Euro.pfm", "one/Part.pfb", "a/Font.ttf", "b/Font.ttf"})
+        "one/Euro.pfb", "one/Euro.pfm", "one/Quill.pfb", "one/Ink.pfb", "one/Ink.pfm", "a/Font.ttf",
+        "b/Font.ttf", "one/MINT.pfb", "one/MINT.pfm", "two/MintOT-Regular.otf", "a/Foo.otf",
+        "b/Foo.ttf", "one/Caf\u00e9.pfb", "one/Cafe\u0301.pfm"})
     writeFile(work / file, std::string("the bytes of ") + file);
   writeFile(work / "two/Euro.pfb", readFile(work / "one/Euro.pfb"));
+  writeFile(work / "two/Ink.pfb", readFile(work / "one/Ink.pfb"));
+  writeFile(work / "two/INK.PFM", "the metrics, revised");
   writeFile(work / "one/Copy.ttf", readFile(work / "one/Present.ttf"));
-  writeCatalogue(one, {{"Nowhere-Regular", "Nowhere Regular", {"one/Nowhere.ttf"}, true},
-                       {"Present-Regular", "Present Regular", {"one/Present.ttf"}, true},
-                       {"Copy-Regular", "Copy Regular", {"one/Copy.ttf"}, true},
-                       {"Hidden-Regular", "Hidden Regular", {"one/Hidden.ttf"}, false},
-                       {"Sans", "Sans", {"one/Sans.ttf"}, true},
-                       {"Sans-Bold", "Sans Bold", {"one/SansBold.ttf"}, false},
-                       {"Euro-Roman", "Euro Roman", {"one/Euro.pfb", "one/Euro.pfm"}, true},
-                       // Its metrics file was gone before it was first archived.
-                       {"Part-Roman", "Part Roman", {"one/Part.pfb", "one/Part.pfm"}, true},
-                       {"TwinA-Regular", "Twin A", {"a/Font.ttf"}, true},
-                       {"TwinB-Regular", "Twin B", {"b/Font.ttf"}, true}});
+  writeCatalogue(
+      one, {{"Nowhere-Regular", "Nowhere Regular", {"one/Nowhere.ttf"}, true},
+            {"Present-Regular", "Present Regular", {"one/Present.ttf"}, true},
+            {"Copy-Regular", "Copy Regular", {"one/Copy.ttf"}, true},
+            {"Hidden-Regular", "Hidden Regular", {"one/Hidden.ttf"}, false},
+            {"Sans", "Sans", {"one/Sans.ttf"}, true},
+            {"Sans-Bold", "Sans Bold", {"one/SansBold.ttf"}, false},
+            {"Euro-Roman", "Euro Roman", {"one/Euro.pfb", "one/Euro.pfm"}, true},
+            // Its metrics file was gone before it was first archived.
+            {"Quill-Roman", "Quill Roman", {"one/Quill.pfb", "one/Quill.pfm"}, true},
+            {"Ink-Roman", "Ink Roman", {"one/Ink.pfb", "one/Ink.pfm"}, true},
+            {"TwinA-Regular", "Twin A", {"a/Font.ttf"}, true},
+            {"TwinB-Regular", "Twin B", {"b/Font.ttf"}, true},
+            {"Mint-Roman", "Mint Roman", {"one/MINT.pfb", "one/MINT.pfm"}, true},
+            {"FooSerif", "Foo Serif", {"a/Foo.otf"}, true},
+            {"FooSans", "Foo Sans", {"b/Foo.ttf"}, true},
+            // The metrics file's name decomposed, the outline's composed.
+            {"Cafe-Roman", "Caf\u00e9 Roman", {"one/Caf\u00e9.pfb", "one/Cafe\u0301.pfm"}, true}});
   // The second computer knows Euro Roman's outline alone.
   writeCatalogue(two, {{"Present-Regular", "Present Regular", {"one/Present.ttf"}, true},
                        {"Sans-Bold", "Sans Bold", {"one/SansBold.ttf"}, true},
                        {"Euro-Roman", "Euro Roman", {"two/Euro.pfb"}, true},
-                       {"TwinB-Regular", "Twin B", {"b/Font.ttf"}, true}});
+                       {"Ink-Roman", "Ink Roman", {"two/Ink.pfb", "two/INK.PFM"}, true},
+                       {"TwinB-Regular", "Twin B", {"b/Font.ttf"}, true},
+                       {"Mint-Roman", "Mint OT", {"two/MintOT-Regular.otf"}, true},
+                       {"Cafe-Roman", "Caf\u00e9 Roman", {"one/Caf\u00e9.pfb"}, true}});
   const Frame nowhere = {{"Present-Regular", "one "}, {"Nowhere-Regular", "two"}};
-  const auto question = [](const std::string& heading, const std::string& names) {
-    return "question: " + heading + ":\\n\\n" + names +
-           "\\n\\nUpdating the font archive now would leave them out of it. Update it anyway? -> "
-           "OK";
-  };
-  const std::string lacking =
-      "These fonts used in this document have no font file on this computer";
-  const std::string noMatch =
-      "These font files of the document's font archive have no match on "
-      "this computer";
+  const Frame mint = {{"Mint-Roman", "one "}, {"NoSuchFont-Bold", "two"}};
+  const auto poster = work / "Poster.aidoc";
   using Names = std::vector<std::string>;
   const struct {
     const char* what;
@@ -430,7 +446,7 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        two,
        {nowhere},
        kAutoOn,
-       {keptBack("Nowhere-Regular")},
+       {keptBack("Nowhere-Regular", "Nowhere.ttf")},
        {}},
       // Told once while the document is open.
       {"a font this computer lacks, two saves",
@@ -438,14 +454,22 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        two,
        {nowhere},
        std::string(kAutoOn) + "save\n",
-       {keptBack("Nowhere-Regular")},
+       {keptBack("Nowhere-Regular", "Nowhere.ttf")},
+       {}},
+      // A host may give a document opened later the handle of one closed.
+      {"a font this computer lacks, saves before and after the document was closed",
+       {nowhere},
+       two,
+       {nowhere},
+       std::string(kAutoOn) + "save\nclose\n" + openCommand(poster),
+       {keptBack("Nowhere-Regular", "Nowhere.ttf"), keptBack("Nowhere-Regular", "Nowhere.ttf")},
        {}},
       {"a font this computer lacks, Update",
        {nowhere},
        two,
        {nowhere},
        std::string("answer ok\n") + kUpdate,
-       {question(lacking, "Nowhere-Regular")},
+       {asked("Nowhere-Regular", "Nowhere.ttf", "OK")},
        {"Present.ttf"}},
       // Archived, though the archive's list leaves it out.
       {"a font not activated",
@@ -453,7 +477,7 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        two,
        {{{"Present-Regular", "one "}, {"Hidden-Regular", "two"}}},
        kAutoOn,
-       {keptBack("Hidden-Regular")},
+       {keptBack("Hidden-Regular", "Hidden.ttf")},
        {}},
       // "Sans" is left out of the list where "Sans Bold" is not activated.
       {"a namesake of a font not activated",
@@ -461,21 +485,21 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        two,
        {{{"Sans", "one "}, {"Sans-Bold", "two"}}},
        kAutoOn,
-       {keptBack("Sans")},
+       {keptBack("Sans", "Sans.ttf")},
        {}},
       {"a font with fewer files here, a save",
        {{{"Euro-Roman", "one"}}},
        two,
        {{{"Euro-Roman", "one"}}},
        kAutoOn,
-       {keptBackFiles("Euro.pfm")},
+       {keptBack("", "Euro.pfm")},
        {}},
       {"a font with fewer files here, Update",
        {{{"Euro-Roman", "one"}}},
        two,
        {{{"Euro-Roman", "one"}}},
        std::string("answer ok\n") + kUpdate,
-       {question(noMatch, "Euro.pfm")},
+       {asked("", "Euro.pfm", "OK")},
        {"Euro.pfb"}},
       // The rebuilt ZIP holds its bytes, under another name.
       {"a font whose file has another's bytes",
@@ -483,7 +507,7 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        two,
        {{{"Present-Regular", "one "}, {"Copy-Regular", "two"}}},
        kAutoOn,
-       {keptBack("Copy-Regular")},
+       {keptBack("Copy-Regular", "Copy.ttf")},
        {}},
       // The second computer's Twin B file takes the name Twin A's had.
       {"a numbered name taken by another file",
@@ -491,8 +515,54 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        two,
        {{{"TwinA-Regular", "one "}, {"TwinB-Regular", "two"}}},
        kAutoOn,
-       {keptBack("TwinA-Regular")},
+       {keptBack("TwinA-Regular", "Font 2.ttf\\nFont.ttf")},
        {}},
+      // The two files of the same size (each its path's bytes), not the same bytes.
+      {"a font lacking its file here, another's file of its name and size",
+       {{{"TwinA-Regular", "one"}}},
+       two,
+       {{{"TwinA-Regular", "one "}, {"TwinB-Regular", "two"}}},
+       kAutoOn,
+       {keptBack("TwinA-Regular", "Font.ttf")},
+       {}},
+      {"a new version of a metrics file, named in another case",
+       {{{"Ink-Roman", "one"}}},
+       two,
+       {{{"Ink-Roman", "one"}}},
+       kAutoOn,
+       kNoLines,
+       {"INK.PFM", "Ink.pfb"}},
+      // Its PostScript name is a font of another format here.
+      {"a font in another format and a font never archived, a save",
+       {{{"Mint-Roman", "one"}}},
+       two,
+       {mint},
+       kAutoOn,
+       {keptBack("NoSuchFont-Bold", "MINT.pfb\\nMINT.pfm")},
+       {}},
+      {"a font in another format and a font never archived, Update",
+       {{{"Mint-Roman", "one"}}},
+       two,
+       {mint},
+       std::string("answer ok\n") + kUpdate,
+       {asked("NoSuchFont-Bold", "MINT.pfb\\nMINT.pfm", "OK")},
+       {"MintOT-Regular.otf"}},
+      // A metrics file goes with its outline whatever the form of its name.
+      {"a metrics file, its name decomposed, lost beside its outline",
+       {{{"Cafe-Roman", "one"}}},
+       two,
+       {{{"Cafe-Roman", "one"}}},
+       kAutoOn,
+       {keptBack("", "Cafe\u0301.pfm")},
+       {}},
+      // Two outline files of a stem are two fonts; one that left the text goes.
+      {"an outline file sharing its stem with another font's, then a new font",
+       {{{"FooSerif", "one "}, {"FooSans", "two"}}},
+       one,
+       {{{"FooSans", "one "}, {"Present-Regular", "two"}}},
+       kAutoOn,
+       kNoLines,
+       {"Foo.ttf", "Present.ttf"}},
       {"a font that left the text",
        {nowhere},
        two,
@@ -502,12 +572,12 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        {"Present.ttf"}},
       // Nothing the archive holds is lost, so a font added to the text is archived.
       {"an incomplete font, then a new font",
-       {{{"Part-Roman", "one"}}},
+       {{{"Quill-Roman", "one"}}},
        one,
-       {{{"Part-Roman", "one "}, {"Present-Regular", "two"}}},
+       {{{"Quill-Roman", "one "}, {"Present-Regular", "two"}}},
        kAutoOn,
        kNoLines,
-       {"Part.pfb", "Present.ttf"}},
+       {"Present.ttf", "Quill.pfb"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -540,10 +610,24 @@ TEST_F(ArchiveUpdateSession, APosterOnAComputerWithoutItsFontsKeepsThem) {
   writeFile(work / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
   const SessionResult result = runWith(
       work / "fonts.json", {"FONTCONFIG_FILE=" + (work / "fonts.conf").string()}, file, kAutoOn);
-  EXPECT_EQ(messages(result),
-            std::vector<std::string>{keptBack("DejaVuSans-Bold\\nDejaVuSans\\nDejaVuSerif")})
+  EXPECT_EQ(messages(result), std::vector<std::string>{keptBack(
+                                  "DejaVuSans-Bold\\nDejaVuSans\\nDejaVuSerif",
+                                  "DejaVuSans-Bold.ttf\\nDejaVuSans.ttf\\nDejaVuSerif.ttf")})
       << result.output;
   EXPECT_EQ(recordText(file), before);
+}
+
+// Its text is gone, so nothing the archive holds is kept, unasked.
+TEST_F(ArchiveUpdateSession, ADocumentWithoutTextLeavesNoFontsArchived) {
+  const std::string record = productRecord(threeFonts, kUpdate);
+  for (const std::string& script : {std::string(kUpdate), std::string(kAutoOn)}) {
+    SCOPED_TRACE(script);
+    const auto file = document("Poster", {}, record);
+    ASSERT_EQ(zipMembersInFile(file).size(), 3u);
+    const SessionResult result = run(file, script);
+    EXPECT_EQ(messages(result), kNoLines) << result.output;
+    EXPECT_EQ(describeRecordInFile(file), (std::vector<std::string>{"boolean:false", "string:"}));
+  }
 }
 
 TEST_F(ArchiveUpdateSession, AnArchiveThatCannotBeReadIsNotReplacedUnasked) {
@@ -754,6 +838,12 @@ TEST_F(ArchiveUpdateSession, TheHostSetsTheModeOnlyOfATemporaryFolderItMakes) {
   }
 }
 
+std::string repeated(const std::string& text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 // Files of different fonts that share a name are all kept, the later ones under a name of their
 // own; a file that several runs or fonts name is kept once.
 TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
@@ -761,12 +851,30 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
   writeFile(work / "b/Font.ttf", "Beta's file");
   writeFile(work / "c/Font 2.ttf", "Gamma's file");
   writeFile(work / "d/font.TTF", "Delta's file");
+  writeFile(work / "e/Zeta.ttf", "Zeta's file");
+  writeFile(work / "f/zeta.ttf", "zeta's file");
+  writeFile(work / "g/\u00c4rger.ttf", "Anger's file");
+  writeFile(work / "h/\u00e4rger.ttf", "anger's file");
+  writeFile(work / "g/C\u0327e\u0301.otf", "decomposed file");
+  writeFile(work / "h/\u00c7\u00e9.otf", "composed file");
+  // 255 bytes, the most a file name has; numbered, it is cut inside an "é".
+  const std::string longName = repeated("\u00e9", 125) + "x.ttf";
+  writeFile(work / "g" / longName, "Long's file");
+  writeFile(work / "h" / longName, "Longer's file");
   writeCatalogue(work / "fonts.json", {{"Alpha", "Alpha", {"a/Font.ttf"}, true},
                                        {"AlphaTwin", "Alpha Twin", {"a/Font.ttf"}, true},
                                        {"AlphaAlias", "Alpha Alias", {"a/../a/Font.ttf"}, true},
                                        {"Delta", "Delta", {"d/font.TTF"}, true},
                                        {"Beta", "Beta", {"b/Font.ttf"}, true},
-                                       {"Gamma", "Gamma", {"c/Font 2.ttf"}, true}});
+                                       {"Gamma", "Gamma", {"c/Font 2.ttf"}, true},
+                                       {"Zeta", "Zeta", {"e/Zeta.ttf"}, true},
+                                       {"ZetaLower", "Zeta Lower", {"f/zeta.ttf"}, true},
+                                       {"Anger", "\u00c4rger", {"g/\u00c4rger.ttf"}, true},
+                                       {"AngerLower", "\u00e4rger", {"h/\u00e4rger.ttf"}, true},
+                                       {"Decomposed", "Decomposed", {"g/C\u0327e\u0301.otf"}, true},
+                                       {"Composed", "Composed", {"h/\u00c7\u00e9.otf"}, true},
+                                       {"Long", "Long", {"g/" + longName}, true},
+                                       {"Longer", "Longer", {"h/" + longName}, true}});
   using Members = std::vector<std::pair<std::string, std::string>>;
   const struct {
     const char* what;
@@ -797,6 +905,26 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
        {{{"Alpha", "one "}, {"AlphaAlias", "two"}}},
        {{"Font.ttf", "Alpha's file"}},
        "Contains fonts:\nAlpha\nAlpha Alias"},
+      {"one file named two ways, the longer way first",
+       {{{"AlphaAlias", "one "}, {"Alpha", "two"}}},
+       {{"Font.ttf", "Alpha's file"}},
+       "Contains fonts:\nAlpha\nAlpha Alias"},
+      {"names that differ only in the case of a Z",
+       {{{"Zeta", "one "}, {"ZetaLower", "two"}}},
+       {{"Zeta.ttf", "Zeta's file"}, {"zeta 2.ttf", "zeta's file"}},
+       "Contains fonts:\nZeta\nZeta Lower"},
+      {"names that differ only in the case of a letter beyond ASCII",
+       {{{"Anger", "one "}, {"AngerLower", "two"}}},
+       {{"\u00c4rger.ttf", "Anger's file"}, {"\u00e4rger 2.ttf", "anger's file"}},
+       "Contains fonts:\n\u00c4rger\n\u00e4rger"},
+      {"one name decomposed and composed",
+       {{{"Decomposed", "one "}, {"Composed", "two"}}},
+       {{"C\u0327e\u0301.otf", "decomposed file"}, {"\u00c7\u00e9 2.otf", "composed file"}},
+       "Contains fonts:\nComposed\nDecomposed"},
+      {"two files of the longest name",
+       {{{"Long", "one "}, {"Longer", "two"}}},
+       {{repeated("\u00e9", 124) + " 2.ttf", "Longer's file"}, {longName, "Long's file"}},
+       "Contains fonts:\nLong\nLonger"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

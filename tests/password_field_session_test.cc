@@ -30,8 +30,8 @@ const char kSaved[] =
 const char kRefused[] = "alert: The password is incorrect.";
 const char kLacking[] =
     "question: These fonts used in this document have no font file on this computer:\\n\\n"
-    "Nowhere Regular\\n\\nUpdating the font archive now would leave them out of it. Update it "
-    "anyway? -> Cancel";
+    "Nowhere Regular\\n\\nThese font files would be left out of the document's font archive:"
+    "\\n\\nNowhere.ttf\\n\\nUpdate the font archive anyway? -> Cancel";
 
 std::string typed(const std::string& text) {
   return "type Typecask Password: " + scriptQuoted(text) + "\n";

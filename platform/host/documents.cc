@@ -151,7 +151,8 @@ Document* Documents::findFile(const std::filesystem::path& file) {
 }
 
 Document& Documents::add(Document document) {
-  document.id = nextId_++;
+  document.id = 1;
+  while (find(document.id)) ++document.id;
   open_.push_back(std::make_unique<Document>(std::move(document)));
   current_ = count() - 1;
   return *open_.back();

@@ -31,7 +31,7 @@ struct TextFrame {
 };
 
 struct Document {
-  uint64_t id = 0;             // unique in the session, never 0
+  uint64_t id = 0;             // unique among open documents, never 0
   std::filesystem::path file;  // where it was read from and is saved to
   std::vector<TextFrame> frames;
   std::shared_ptr<Dictionary> dictionary = std::make_shared<Dictionary>();
@@ -61,7 +61,8 @@ class Documents {
   // The document open from that file, or null.
   Document* findFile(const std::filesystem::path& file);
 
-  // Adds a document (giving it its id) and makes it current.
+  // Adds a document and makes it current. Its id is the lowest no open document has: as a real
+  // host reuses handles, that of a closed document comes back.
   Document& add(Document document);
   void makeCurrent(int index);
   // Closes the current document; the one after it (or else the last) becomes current.
@@ -70,7 +71,6 @@ class Documents {
  private:
   std::vector<std::unique_ptr<Document>> open_;
   int current_ = -1;
-  uint64_t nextId_ = 1;
 };
 
 }  // namespace host
