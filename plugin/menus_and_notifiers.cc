@@ -81,7 +81,7 @@ void Plugin::onBeforeSave() {
 void Plugin::onDocumentChanged() {
   freeModePassword.clear();
   readArchiveSettings();
-  refreshStatus();
+  refreshStatus(EditedField::Set);
 }
 
 void Plugin::onStatusTimer() {

@@ -43,11 +43,11 @@ class Plugin {
 
   // The product panel (panel.cc, refresh_status.cc).
   void buildPanel();
-  // What a refresh does to a password field that is being edited: the status timer keeps what
-  // the user is typing; every other refresh comes with a change and sets the field.
+  // What a refresh does to a password field that is being edited: it keeps what the user is
+  // typing, unless the field must show another document or a change the archive refused.
   enum class EditedField { Set, Keep };
   // Sets the panel's widgets from the settings and the current document.
-  void refreshStatus(EditedField editedField = EditedField::Set);
+  void refreshStatus(EditedField editedField = EditedField::Keep);
   // Places the widgets for the normal or the free mode.
   void layoutPanel();
   void onFlyoutMenu();
