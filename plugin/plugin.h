@@ -20,7 +20,8 @@ namespace tcask {
 enum class WhenFilesLost { Ask, KeepArchive };
 
 // Whether an update left the record as it was: it would have lost files of the archive and
-// the user refused it or was not asked, or the new archive could not be built.
+// the user refused it or was not asked, the new archive could not be built, or the host gave
+// no record to write.
 enum class UpdateRefused { No, Yes };
 
 class Plugin {

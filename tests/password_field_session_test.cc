@@ -1,7 +1,8 @@
 // The panel's password field and check box in sessions of the real host: they show what the
 // document's archive keeps. A change the archive did not take goes back everywhere, a password
-// the archive cut is shown cut, a text typed in free mode only answers Extract, and an edit that
-// a click or a flyout choice ends reaches the archive as a typed password does.
+// the archive cut is shown cut, a text typed in free mode only answers Extract, as any answer
+// does, typing survives the panel's refreshes, and an edit that a click or a flyout choice ends
+// reaches the archive as a typed password does.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -332,8 +333,9 @@ TEST_F(PasswordFieldSession, AnAnswerIsNeverThePassword) {
 
 TEST_F(PasswordFieldSession, AFlyoutChoiceEndsTheEditAndKeepsTheProtection) {
   // The flyout ends the edit before the panel changes its mode, so the typed "x" is the
-  // archive's password by then; nothing the panel sets on its field in free mode is heard as a
-  // change of the user's.
+  // archive's password by then. No edit is in progress afterwards: free mode, the panel hidden
+  // and shown again and the way back to normal mode leave the protection as the archive keeps
+  // it.
   archiveWith("pw");
   const SessionResult result =
       run(std::string("key Typecask Password: x\n") + kFreeMode +
