@@ -69,12 +69,15 @@ std::optional<RebuildLoss> lossOfRebuild(const std::optional<std::vector<ZipMemb
 }  // namespace
 
 UpdateRefused Plugin::updateArchive(WhenFilesLost whenFilesLost) {
-  if (theGlobals.freeModeOn || !recordSuitesPresent()) return UpdateRefused::No;
+  if (theGlobals.freeModeOn) return UpdateRefused::No;
+  // Without the record's suites or the dictionary no record is written, so a change that asked
+  // for it is not kept.
+  if (!recordSuitesPresent()) return UpdateRefused::Yes;
   const hdi::core::CurrentDocument document = hdi::core::HostApp::instance()->currentDocument();
   {
     RecordAccess record;
     NewArray fresh;
-    if (!record.hasDictionary() || !fresh.get()) return UpdateRefused::No;
+    if (!record.hasDictionary() || !fresh.get()) return UpdateRefused::Yes;
     // The new record is built apart. It takes the old one's place when it is whole and loses
     // no file of the archive unasked, when the document has no text to archive, or when there
     // is no archive to lose; so a failed build leaves the archive that was there, and the

@@ -84,7 +84,7 @@ void Plugin::onDocumentChanged() {
   documentInView = hdi::core::HostApp::instance()->currentDocument().handle();
   freeModePassword.clear();
   readArchiveSettings();
-  refreshStatus();
+  refreshStatus(EditedField::Set);
 }
 
 // A host may give the closed document's handle to one opened later, which is then told anew.

@@ -2,6 +2,7 @@
 // Horizontal places follow from the panel's width W: a full row is L = W - 12 wide, a
 // half-row button M = L / 2 - 3, and the right column starts at M + 12.
 #include "base/globals.h"
+#include "hdi/core/host_app.h"
 #include "plugin/panel_images.h"
 #include "plugin/plugin.h"
 
@@ -136,6 +137,10 @@ void Plugin::onFlyoutMenu() {
   if (!entries.empty())
     entries.front()->setValue(theGlobals.freeModeOn ? kUseNormalMode : kUseFreeMode);
   flyout->update();
+  // Free mode read no password from the record; back in normal mode the panel shows what the
+  // record keeps, as when the document is opened in normal mode.
+  if (!theGlobals.freeModeOn && hdi::core::HostApp::instance()->documentCount() != 0)
+    readArchiveSettings();
   layoutPanel();
   refreshStatus();
 }

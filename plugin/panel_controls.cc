@@ -35,8 +35,11 @@ void Plugin::onPasswordCheckbox() {
   theGlobals.passwordRequired = passwordCheckbox.state() == hdi::core::Checkbox::Checked;
   if (!documentOpen())
     writePreferences();
-  else if (updateArchive() == UpdateRefused::Yes)
+  else if (updateArchive() == UpdateRefused::Yes) {
     theGlobals.passwordRequired = requiredBefore;  // the refresh puts the box back
+    refreshStatus(EditedField::Set);
+    return;
+  }
   refreshStatus();
 }
 
@@ -58,6 +61,8 @@ void Plugin::onPasswordField() {
     if (updateArchive() == UpdateRefused::Yes) {
       theGlobals.password = passwordBefore;
       theGlobals.passwordRequired = requiredBefore;
+      refreshStatus(EditedField::Set);
+      return;
     }
     refreshStatus();
   } else {
@@ -74,15 +79,16 @@ void Plugin::onUpdateButton() {
 
 void Plugin::onExtractButton() {
   extractButton.returnFocusToHost();
-  if (theGlobals.freeModeOn) {
-    // The field is emptied once an edit ends; what was typed there answers this extraction only.
-    const std::string password = std::exchange(theGlobals.password, freeModePassword);
+  if (!theGlobals.freeModeOn && !theGlobals.passwordRequired) {
     extractArchive();
-    theGlobals.password = password;
     return;
   }
-  if (theGlobals.passwordRequired) theGlobals.password = passwordField.text();
+  // What the field holds answers this extraction only, as the prompt's answer does; in free mode
+  // the field is emptied once an edit ends, so the text typed there answers.
+  const std::string answer = theGlobals.freeModeOn ? freeModePassword : passwordField.text();
+  const std::string password = std::exchange(theGlobals.password, answer);
   extractArchive();
+  theGlobals.password = password;
 }
 
 }  // namespace tcask

@@ -52,10 +52,11 @@ void Plugin::onExtractMenuItem() {
     if (answer.empty()) return;
     // Kept before the check, so a wrong answer is the next default too.
     lastPromptPassword = answer;
-    // A refused answer must not become the password that the field shows and the next update
-    // stores.
+    // An answer is no password: the field, the preferences and the next update keep what the
+    // archive keeps.
     const std::string previous = std::exchange(theGlobals.password, answer);
-    if (extractArchive() == Extraction::PasswordRefused) theGlobals.password = previous;
+    extractArchive();
+    theGlobals.password = previous;
     return;
   }
   extractArchive();

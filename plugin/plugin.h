@@ -20,7 +20,8 @@ namespace tcask {
 enum class WhenFilesLost { Ask, KeepArchive };
 
 // Whether an update left the record as it was: it would have lost files of the archive and
-// the user refused it or was not asked, or the new archive could not be built.
+// the user refused it or was not asked, the new archive could not be built, or the host gave
+// no record to write.
 enum class UpdateRefused { No, Yes };
 
 class Plugin {
@@ -44,11 +45,11 @@ class Plugin {
 
   // The product panel (panel.cc, refresh_status.cc).
   void buildPanel();
-  // What a refresh does to a password field that is being edited: the status timer keeps what
-  // the user is typing; every other refresh comes with a change and sets the field.
+  // What a refresh does to a password field that is being edited: it keeps what the user is
+  // typing, unless the field must show another document or a change the archive refused.
   enum class EditedField { Set, Keep };
   // Sets the panel's widgets from the settings and the current document.
-  void refreshStatus(EditedField editedField = EditedField::Set);
+  void refreshStatus(EditedField editedField = EditedField::Keep);
   // Places the widgets for the normal or the free mode.
   void layoutPanel();
   void onFlyoutMenu();

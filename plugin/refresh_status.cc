@@ -17,8 +17,8 @@ void Plugin::refreshStatus(EditedField editedField) {
   passwordCheckbox.setChecked(theGlobals.passwordRequired);
   passwordCheckbox.setEnabled(!theGlobals.freeModeOn);
 
-  // A stored password shows only on the computer that wrote the archive. The status timer
-  // comes every 3 seconds, so it leaves what the user is typing.
+  // A stored password shows only on the computer that wrote the archive. Refreshes come with
+  // menus and every 3 seconds, so they leave what the user is typing.
   if (editedField == EditedField::Set || !passwordField.hasFocus())
     passwordField.setText(archivedHere && !theGlobals.freeModeOn ? theGlobals.password
                                                                  : std::string());

@@ -1,9 +1,9 @@
 // How the stand-in host ends a field's edit, as a person's host does: whatever takes the keyboard
-// focus from the field (a click on another widget, a flyout choice, a menu command) ends the
-// edit before it acts, and the field's owner hears "value changed" when the text differs from the
-// one the edit began with; a text the owner sets during the edit is no change of the user's.
-// A probe panel of the product's module holds a field, a button, a check box and a flyout, each
-// of which logs what its owner hears.
+// focus from the field (a click on another widget, typing into another field, a flyout choice, a
+// menu command, closing the panel) ends the edit before it acts, and the field's owner hears "value
+// changed" when the text differs from the one the edit began with; a text the owner sets during the
+// edit is no change of the user's. A probe panel of the product's module holds two fields, a
+// button, a check box and a flyout, each of which logs what its owner hears.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +31,10 @@ class Probe {
     box.assign(hdi::core::Checkbox(Point{6, 66}, "Box", 60));
     box.setClickCallback(Callback(this, &Probe::onClick));
     panel.addWidget(box);
+    other.assign(hdi::core::TextField(Point{80, 36}, "", 100));
+    other.setTooltip("Other");
+    other.setValueChangedCallback(Callback(this, &Probe::onOtherChanged));
+    panel.addWidget(other);
     hdi::core::Flyout flyout;
     flyout.appendEntry(hdi::core::PopupEntry("entry", "Entry"));
     flyout.setCallback(Callback(this, &Probe::onFlyout));
@@ -38,7 +42,11 @@ class Probe {
     panel.setVisible(true);
   }
 
-  void onChanged() { heard.push_back("changed " + field.text()); }
+  void onChanged() {
+    heard.push_back("changed " + field.text());
+    if (destroyOnChange) panel.destroy();
+  }
+  void onOtherChanged() { heard.push_back("other changed " + other.text()); }
   void onClick() { heard.push_back("click, field " + field.text()); }
   void onFlyout() { heard.push_back("flyout, field " + field.text()); }
 
@@ -46,7 +54,10 @@ class Probe {
   hdi::core::TextField field;
   hdi::core::Button button;
   hdi::core::Checkbox box;
+  hdi::core::TextField other;
   std::vector<std::string> heard;
+  // The owner takes its panel away as it hears of the edit, as a plug-in may.
+  bool destroyOnChange = false;
 
  private:
   using Callback = hdi::core::__Callback<Probe>;
@@ -83,8 +94,14 @@ TEST_F(FieldEdit, WhatTakesTheFocusEndsTheEditBeforeItActs) {
       {"check", "check Probe Box", {"changed begunx", "click, field begunx"}},
       {"a flyout choice", "flyout Probe entry", {"changed begunx", "flyout, field begunx"}},
       {"a menu command", "menu \"Tool Palettes\" Typecask", {"changed begunx"}},
-      // Typing on is no click elsewhere.
+      {"typing into another field", "key Probe Other y", {"changed begunx"}},
+      {"a paste into another field",
+       "type Probe Other pasted",
+       {"changed begunx", "other changed pasted"}},
+      {"closing the panel", "close-panel Probe", {"changed begunx"}},
+      // Typing on, or a click into the field itself, is no click elsewhere.
       {"another key", "key Probe textfield y", {}},
+      {"a click in the field itself", "click Probe textfield", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,6 +110,35 @@ TEST_F(FieldEdit, WhatTakesTheFocusEndsTheEditBeforeItActs) {
     app.run("key Probe textfield x\n" + c.command + "\n");
     EXPECT_EQ(probe.heard, c.heard);
     app.host().desktop.takeFocus();
+    app.host().runAsModule(module(), [this] { probe.panel.setVisible(true); });
+  }
+}
+
+TEST_F(FieldEdit, AWidgetGoneAsTheEditEndedIsAnError) {
+  const struct {
+    const char* what;
+    std::string command;
+    std::string error;
+  } cases[] = {
+      {"a click", "click Probe Go", "the widget went away as the edit in progress ended"},
+      {"a flyout choice", "flyout Probe entry",
+       "the widget went away as the edit in progress ended"},
+      {"typing into another field", "key Probe Other y",
+       "the widget went away as the edit in progress ended"},
+      {"closing the panel", "close-panel Probe",
+       "the panel went away as the edit in progress ended"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.host().runAsModule(module(), [this] { probe.make(); });
+    probe.destroyOnChange = true;
+    probe.heard.clear();
+    app.run("key Probe textfield x\n");
+    std::string error;
+    EXPECT_FALSE(app.run(c.command + "\n", &error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(probe.heard, std::vector<std::string>{"changed begunx"});
+    probe.destroyOnChange = false;
   }
 }
 

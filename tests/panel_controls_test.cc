@@ -5,6 +5,7 @@
 #include "base/globals.h"
 #include "base/machine_identifier.h"
 #include "plugin/plugin.h"
+#include "sdk/ai_document_suite.h"
 #include "support/documents.h"
 #include "support/linked_host.h"
 #include "support/panel_documents.h"
@@ -233,3 +234,33 @@ TEST_F(PanelControls, OnlyTheFreeModeEntryOfTheFlyoutSwitchesTheMode) {
 }
 
 }  // namespace
+
+// A host whose documents give no dictionary, so no record can be written: a change of the
+// password or the box that no record took goes back, as a refused update's does.
+AIErr noDictionary(AIDictionaryRef* dictionary) {
+  *dictionary = nullptr;
+  return kAINoDocumentError;
+}
+
+TEST(PanelControlsWithoutADictionary, AChangeNoRecordTookGoesBack) {
+  LinkedHost app{{.start = false, .home = HostHome::Temporary}};
+  const void* table = nullptr;
+  ASSERT_EQ(app.host().suites.acquire(kAIDocumentSuite, kAIDocumentSuiteVersion, &table),
+            kSPNoError);
+  app.host().suites.release(kAIDocumentSuite, kAIDocumentSuiteVersion);
+  // Static: the product's suite pointer outlives this host.
+  static AIDocumentSuite documents;
+  documents = *static_cast<const AIDocumentSuite*>(table);
+  documents.getDictionary = noDictionary;
+  app.host().suites.add(kAIDocumentSuite, kAIDocumentSuiteVersion, &documents);
+  ASSERT_TRUE(app.start());
+  const PanelDocuments files(freshFolder("no-dictionary"));
+  app.run("menu \"Tool Palettes\" Typecask\n" + openCommand(files.plain));
+
+  app.run("type Typecask Password: new\n");
+  EXPECT_EQ(theGlobals.password, "");
+  EXPECT_FALSE(theGlobals.passwordRequired);
+  app.run(kBox);
+  EXPECT_FALSE(theGlobals.passwordRequired);
+  EXPECT_FALSE(app.host().documents.current()->modified);
+}

@@ -281,12 +281,12 @@ std::vector<std::string> shownFields(const SessionResult& result) {
   return fields;
 }
 
-TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
+TEST_F(PanelSession, ARefreshSparesAFieldBeingEdited) {
   // Plain and Open archived here with "pw" and "pass"; Plain is current, and an "x" is being
   // typed into its field when a document command, a menu command or the timer comes. A document
-  // command ends the edit, so Plain's archive takes "pwx" before the command acts. The panel is
-  // shown at once and after the next timer, then Update writes the current document's archive (a
-  // new document has no text to archive, so only its field counts).
+  // or menu command ends the edit, so Plain's archive takes "pwx" before the command acts. The
+  // panel is shown at once and after the next timer, then Update writes the current document's
+  // archive (a new document has no text to archive, so only its field counts).
   const std::string setUp = openCommand(documents.plain) + "type Typecask Password: pw\n" +
                             openCommand(documents.openElsewhere) +
                             "type Typecask Password: pass\nswitch 1\nkey Typecask Password: x\n";
@@ -317,14 +317,14 @@ TEST_F(PanelSession, OnlyTheStatusTimerSparesAFieldBeingEdited) {
        {},
        nullptr},
       {"save", "save\n", {"\"***\"", "\"***\""}, documents.plain, "pwx"},
-      // Opening the menus refreshes the panel, field and all, before the command takes the
-      // focus: the edit ends on the text it began with.
+      // Opening the menus refreshes the panel before the command takes the focus, and leaves
+      // what is being typed.
       {"menu",
        "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n"
        "click \"Enter a password\" Cancel\n",
-       {"\"**\"", "\"**\""},
+       {"\"***\"", "\"***\""},
        documents.plain,
-       "pw"},
+       "pwx"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

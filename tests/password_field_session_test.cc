@@ -1,7 +1,8 @@
 // The panel's password field and check box in sessions of the real host: they show what the
 // document's archive keeps. A change the archive did not take goes back everywhere, a password
-// the archive cut is shown cut, a text typed in free mode only answers Extract, and an edit that
-// a click or a flyout choice ends reaches the archive as a typed password does.
+// the archive cut is shown cut, a text typed in free mode only answers Extract, as any answer
+// does, typing survives the panel's refreshes, and an edit that a click or a flyout choice ends
+// reaches the archive as a typed password does.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -247,10 +248,94 @@ TEST_F(PasswordFieldSession, AClickEndsTheEditAndTheArchiveTakesWhatWasTyped) {
   }
 }
 
+TEST_F(PasswordFieldSession, TypingSurvivesWhatRefreshesThePanel) {
+  const std::string back = "key Typecask Password: \\b\n";
+  const struct {
+    const char* what;
+    std::string password;  // the archive's before
+    std::string script;
+    std::string stored;
+  } cases[] = {
+      {"menus opened to look", "old",
+       back + back + back + "key Typecask Password: n\nkey Typecask Password: e\nshow menus\n" +
+           "key Typecask Password: w\n" + kUpdate,
+       "new"},
+      // The menu is brought up to date before its command ends the edit; the prompt is cancelled.
+      {"a menu command", "",
+       std::string(kBox) + "key Typecask Password: x\nkey Typecask Password: y\n" +
+           "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n" +
+           "click \"Enter a password\" Cancel\n",
+       "xy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    archiveWith(c.password);
+    const SessionResult result = run(c.script + kShowPanel + "save\n");
+    EXPECT_EQ(messages(result), std::vector<std::string>{}) << result.output;
+    const auto record = describeRecordInFile(poster());
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[1], "string:" + c.stored);
+    EXPECT_EQ(shownAfter(result, home.path()), keeping(c.stored));
+  }
+}
+
+TEST_F(PasswordFieldSession, AnAnswerIsNeverThePassword) {
+  const std::string kept(63, 'a');
+  const struct {
+    const char* what;
+    std::string record;  // empty: the poster archived here with "s3cret" first
+    std::string script;
+    std::vector<std::string> told;
+    std::string stored;  // what the saved record requires
+    Shown shown;
+  } cases[] = {
+      {"the panel's Extract with the field empty, written elsewhere, then the box off and on",
+       writtenRecord(kElsewhereMachine, "s3cret", kElsewhereFontList),
+       std::string(kExtract) + kBox + kBox,
+       {kRefused},
+       "s3cret",
+       keeping("s3cret")},
+      {"free mode while the document opens, written here",
+       "",
+       std::string(kFreeMode) + "close\n" + openCommand(poster()) + kFreeMode + kExtract + kBox +
+           kBox,
+       {kSaved},
+       "s3cret",
+       keeping("s3cret")},
+      {"a right answer of 200 bytes to the prompt, written elsewhere",
+       writtenRecord(kElsewhereMachine, kept, kElsewhereFontList),
+       "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n"
+       "type \"Enter a password\" textfield " +
+           std::string(200, 'a') + "\nclick \"Enter a password\" OK\n",
+       {kSaved},
+       kept,
+       {"", true, kept, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.record.empty()) {
+      archiveWith("s3cret");
+    } else {
+      std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+      writeFile(work / "Nowhere.ttf", "a font");
+      writeDocument(poster(), {{{"DejaVuSans", "Typecask "}, {"Nowhere-Regular", "keeps"}}},
+                    c.record);
+    }
+    const SessionResult result = run(c.script + kShowPanel + "save\n");
+    EXPECT_EQ(messages(result), c.told) << result.output;
+    const auto record = describeRecordInFile(poster());
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[0], "boolean:true");
+    EXPECT_EQ(record[1], "string:" + c.stored);
+    EXPECT_EQ(shownAfter(result, home.path()), c.shown);
+  }
+}
+
 TEST_F(PasswordFieldSession, AFlyoutChoiceEndsTheEditAndKeepsTheProtection) {
   // The flyout ends the edit before the panel changes its mode, so the typed "x" is the
-  // archive's password by then; nothing the panel sets on its field in free mode is heard as a
-  // change of the user's.
+  // archive's password by then. No edit is in progress afterwards: free mode, the panel hidden
+  // and shown again and the way back to normal mode leave the protection as the archive keeps
+  // it.
   archiveWith("pw");
   const SessionResult result =
       run(std::string("key Typecask Password: x\n") + kFreeMode +

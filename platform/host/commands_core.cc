@@ -177,17 +177,24 @@ bool show(Host& host, Script&, const Args& args, std::string& error) {
   return true;
 }
 
-// The widget a person clicks takes the keyboard focus from a field being edited, whose edit
-// ends before the click lands; what the field's owner does then may take the widget away.
+constexpr char kWentAway[] = "the widget went away as the edit in progress ended";
+
+// The widget a person clicks or types into takes the keyboard focus from another field being
+// edited, whose edit ends before the widget acts; what that field's owner does then may take
+// the widget away.
+Desktop::Object* takesFocus(Host& host, Desktop::Object& w, std::string& error) {
+  const uint64_t id = w.id;
+  if (host.desktop.focusedWidget() == id) return &w;
+  host.desktop.takeFocus();
+  Desktop::Object* still = host.desktop.find(id);
+  if (!still) error = kWentAway;
+  return still;
+}
+
 Desktop::Object* clicked(Host& host, const Args& args, std::string& error) {
   Desktop::Object* w = findWidget(host, args, error);
   if (!w || !host.desktop.canAct(*w, error)) return nullptr;
-  const uint64_t id = w->id;
-  if (host.desktop.focusedWidget() == id) return w;
-  host.desktop.takeFocus();
-  w = host.desktop.find(id);
-  if (!w) error = "the widget went away as the edit in progress ended";
-  return w;
+  return takesFocus(host, *w, error);
 }
 
 // A person's click on a check box toggles it before its owner hears of the click.
@@ -223,6 +230,8 @@ bool type(Host& host, Script&, const Args& args, std::string& error) {
   if (!w) return false;
   w = host.desktop.captioned(*w);
   if (!host.desktop.canAct(*w, error)) return false;
+  w = takesFocus(host, *w, error);
+  if (!w) return false;
   const uint64_t id = w->id;
   const std::string before = w->text("text");
   const auto began = w->texts.find(Desktop::kTextBeforeEdit);
@@ -250,7 +259,8 @@ bool key(Host& host, Script&, const Args& args, std::string& error) {
   if (!needs(args, 3, "key WINDOW \"WIDGET\" \"C\" (\\b for Backspace)", error)) return false;
   Desktop::Object* w = findWidget(host, args, error);
   if (!w) return false;
-  w = host.desktop.captioned(*w);
+  w = takesFocus(host, *host.desktop.captioned(*w), error);
+  if (!w) return false;
   std::string& text = w->texts["text"];
   const std::string before = text;
   const bool startsEdit = !w->texts.count(Desktop::kTextBeforeEdit);
@@ -301,7 +311,10 @@ bool flyout(Host& host, Script&, const Args& args, std::string& error) {
   const uint64_t id = w->id;
   host.desktop.takeFocus();
   w = host.desktop.find(id);
-  if (!w) return true;
+  if (!w) {
+    error = kWentAway;
+    return false;
+  }
   w->texts["flyoutChosen"] = args[1];
   host.send(w->owner, kCallerDesktop, kSelectorDesktopEvent, w->id, "flyout");
   return true;

@@ -222,8 +222,17 @@ bool Desktop::closePanel(Object& panel, std::string& error) {
     error = "a modal dialog is open";
     return false;
   }
-  setNumber(panel.id, "visible", 0);
-  if (sink_) sink_(panel, "closed");
+  // The host's panel control takes the keyboard focus, so an edit in progress ends first.
+  const uint64_t id = panel.id;
+  takeFocus();
+  Object* still = find(id);
+  if (!still) {
+    error = "the panel went away as the edit in progress ended";
+    return false;
+  }
+  if (still->number("visible") == 0) return true;
+  setNumber(id, "visible", 0);
+  if (sink_) sink_(*still, "closed");
   return true;
 }
 
