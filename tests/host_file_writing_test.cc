@@ -209,6 +209,7 @@ TEST(HostFileWriting, ASaveNeverWidensWhoMayReadTheDocument) {
                        EXPECT_TRUE(saved(folder / "Doc.aidoc"));
                        struct stat info {};
                        ::stat((folder / "Doc.aidoc").c_str(), &info);
+                       EXPECT_EQ(info.st_uid, r.owner);
                        EXPECT_EQ(info.st_gid, r.groupAfter);
                        EXPECT_EQ(FileMode(info.st_mode), FileMode(r.modeAfter));
                      },
