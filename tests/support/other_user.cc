@@ -1,10 +1,13 @@
 #include "support/other_user.h"
 
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/replaced_file_modes.h"
+#include "support/session.h"
 
 namespace testing_support {
 
@@ -38,6 +41,36 @@ std::optional<std::string> asUser(uid_t uid, gid_t gid, const std::vector<gid_t>
 bool asNobody(const std::function<bool()>& body, const std::vector<gid_t>& groups) {
   return asUser(kNobody, kNoGroup, groups, [&] { return std::string(body() ? "yes" : "no"); }) ==
          "yes";
+}
+
+namespace {
+
+gid_t groupOf(uid_t owner) {
+  return owner == kNobody ? kNoGroup : gid_t(owner);
+}
+
+}  // namespace
+
+void makeOwnedFolder(const std::filesystem::path& path, uid_t owner, mode_t mode) {
+  if (!std::filesystem::exists(path)) {
+    if (!std::filesystem::exists(path.parent_path()))
+      makeOwnedFolder(path.parent_path(), owner, 0755);
+    std::filesystem::create_directory(path);
+  }
+  ASSERT_EQ(::chown(path.c_str(), owner, groupOf(owner)), 0) << path;
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+void makeOwnedFile(const std::filesystem::path& file, const std::string& text, uid_t owner,
+                   mode_t mode) {
+  writeFile(file, text);
+  makeOwnedFolder(file, owner, mode);
+}
+
+void makeOwnedLink(const std::filesystem::path& target, const std::filesystem::path& link,
+                   uid_t owner) {
+  std::filesystem::create_symlink(target, link);
+  ASSERT_EQ(::lchown(link.c_str(), owner, groupOf(owner)), 0) << link;
 }
 
 }  // namespace testing_support
