@@ -220,30 +220,35 @@ TEST_F(FilesOwnPath, AFolderHandedOnByItsPathMustStayAsChecked) {
     mode_t cacheMode;  // the base's, the user's own
     bool linkToRoots;  // the temporary folder a link of the user's to root's sticky folder
     std::string opened;
+    uid_t user = kNobody;  // whose group "nogroup" has others in it; root's group is root's alone
   } cases[] = {
       {"the user's alone", 0700, false, "own"},
       {"a folder on the way anyone may write", 0777, false, "shared: ~/cache"},
       {"a folder on the way its group may write", 0770, false, "shared: ~/cache"},
       {"a folder on the way anyone may write, sticky", 01777, false, "own"},
       {"the user's link to root's sticky folder", 0700, true, "not own: ~/shared"},
+      // As a system that gives each user a group of their own makes folders under umask 002.
+      {"a folder on the way its group may write, the user's own private group", 0770, false, "own",
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path h = home.path() / "case";
     fs::remove_all(h);
     makeOwnedFolder(h, 0, 0711);
-    makeOwnedFolder(h / "cache", kNobody, c.cacheMode);
+    makeOwnedFolder(h / "cache", c.user, c.cacheMode);
     if (c.linkToRoots) {
       makeOwnedFolder(h / "cache/typecask-host", kNobody, 0700);
       makeOwnedFolder(h / "shared", 0, 01777);
       makeOwnedLink(h / "shared", h / "cache/typecask-host/temporary", kNobody);
     }
-    const auto opened = asUser(kNobody, kNoGroup, {}, [&] {
+    const auto open = [&] {
       return described(
           files::openOwnFolder((h / "cache").string(),
                                (h / "cache/typecask-host/temporary").string(), true, true),
           h);
-    });
+    };
+    const auto opened = c.user == 0 ? open() : asUser(kNobody, kNoGroup, {}, open);
     EXPECT_EQ(opened, c.opened);
     EXPECT_EQ(fs::is_directory(h / "cache/typecask-host/temporary"),
               c.opened == "own" || c.linkToRoots);

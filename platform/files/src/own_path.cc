@@ -1,11 +1,14 @@
 #include "files/own_path.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <vector>
@@ -50,6 +53,33 @@ std::string absolute(const std::string& path) {
 
 bool ownedAsAllowed(const struct stat& info, Owners owners) {
   return info.st_uid == ::geteuid() || (owners == Owners::UserOrRoot && info.st_uid == 0);
+}
+
+// Whether `group` is the user's own private group: the user's primary group, named after the
+// user, with no other member, as systems that give each user a group of their own make it (and
+// then make folders its group may write, under umask 002).
+bool usersPrivateGroup(gid_t group) {
+  if (group != ::getegid()) return false;
+  std::vector<char> userText(16384), groupText(16384);
+  struct passwd userEntry {};
+  struct group groupEntry {};
+  struct passwd* user = nullptr;
+  struct group* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &userEntry, userText.data(), userText.size(), &user) != 0 ||
+      !user || ::getgrgid_r(group, &groupEntry, groupText.data(), groupText.size(), &found) != 0 ||
+      !found || std::strcmp(found->gr_name, user->pw_name) != 0)
+    return false;
+  for (char** member = found->gr_mem; *member; ++member)
+    if (std::strcmp(*member, user->pw_name) != 0) return false;
+  return true;
+}
+
+// Whether someone but the user may rename what the folder holds: others may write it, or a group
+// that is not the user's alone, and it is not sticky.
+bool othersMayRename(const struct stat& folder) {
+  if (folder.st_mode & S_ISVTX) return false;
+  return (folder.st_mode & S_IWOTH) ||
+         ((folder.st_mode & S_IWGRP) && !usersPrivateGroup(folder.st_gid));
 }
 
 OwnCheck outcome(OwnCheck::Outcome result, const std::string& part = {}, int error = 0) {
@@ -114,7 +144,7 @@ class Walk {
         return found(part.name, walked);
       }
       if (!S_ISDIR(info.st_mode)) return failed(ENOTDIR);
-      if (handedOnByName_ && internal::othersMayWrite(info) && !(info.st_mode & S_ISVTX))
+      if (handedOnByName_ && othersMayRename(info))
         return outcome(OwnCheck::Outcome::Shared, walked);
       here = std::move(entry);
       walked_ = walked;
