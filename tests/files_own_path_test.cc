@@ -261,7 +261,10 @@ TEST_F(FilesOwnPath, AFolderHandedOnByItsPathMustStayAsChecked) {
 TEST_F(FilesOwnPath, WhatTheWalkMakesIsTheUsersAloneWhateverTheUmask) {
   const bool root = ::geteuid() == 0;
   const fs::path h = home.path() / "case";
-  makeOwnedFolder(h, root ? kNobody : ::geteuid(), 0700);
+  if (root)
+    makeOwnedFolder(h, kNobody, 0700);
+  else
+    fs::create_directories(h);
   for (const mode_t umask : {mode_t(0277), mode_t(0477)}) {
     SCOPED_TRACE(umask);
     fs::remove_all(h / "data");
