@@ -87,7 +87,9 @@ AIErr Plugin::buildArchive(AIArrayRef archiveRecord) {
 
   const std::string workspace = workspaceFolder();
   if (!workspace.empty() && hdi::core::pathExists(workspace)) hdi::core::deletePath(workspace);
-  if (workspace.empty() || !hdi::core::makeFolder(workspace, 0777)) {
+  // The user's alone, whatever the umask: a umask that took the owner's own bits would leave a
+  // folder the copies cannot go into.
+  if (workspace.empty() || !hdi::core::makePrivateFolder(workspace)) {
     hdi::core::alert(kWorkspaceFailed);
     return kOops;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/deferred_messages.h"
 #include "base/product.h"
 #include "hdi/core/callback.h"
 #include "hdi/core/date.h"
@@ -58,9 +59,20 @@ void qvBasePrefs::startUp() {
   prefsFileLocated_ = false;
 
   prefsPath = hdi::core::userDataFolder(kMakerFolder, true);
+  const std::string productFolder =
+      prefsPath + separated(std::string(kProductWord) + " " + std::to_string(kProductMajorVersion));
+  // Another user could read the password there, or hand over settings of theirs.
+  std::string notOwn;
+  if (!hdi::core::isUsersOwnPath(productFolder + separated(kPrefsFile), notOwn)) {
+    postDeferredMessage(std::string(kProductWord) + "'s settings are not read or kept in \"" +
+                        productFolder + "\", because \"" + notOwn + "\" belongs to another user. " +
+                        kProductWord +
+                        " starts with its default settings and keeps no change to them.");
+    return;
+  }
   if (!hdi::core::pathExists(prefsPath)) return;
 
-  prefsPath += separated(std::string(kProductWord) + " " + std::to_string(kProductMajorVersion));
+  prefsPath = productFolder;
   // It holds the password in clear.
   if (!hdi::core::pathExists(prefsPath) && !hdi::core::makePrivateFolder(prefsPath))
     reportPrefsProblem("creating the preferences directory");

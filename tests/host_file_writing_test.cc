@@ -115,6 +115,7 @@ bool saved(const fs::path& file) {
 
 TEST(HostFileWriting, ADocumentSaveKeepsTheFileAsItsOwnerHasIt) {
   const std::string longName = std::string(245, 'n') + ".aidoc";
+  ino_t inode = 0;
   runCases({
       {"the mode stays", false,
        [](const fs::path& folder) {
@@ -144,6 +145,27 @@ TEST(HostFileWriting, ADocumentSaveKeepsTheFileAsItsOwnerHasIt) {
          EXPECT_EQ(FileMode(info.st_mode), FileMode(0664));
        },
        true},
+      // A new file could not keep root's ownership, and a sticky folder refuses the rename.
+      {"root's document anyone may write, saved by another user in a sticky folder", false,
+       [&](const fs::path& folder) {
+         writeFile(folder / "shared" / "Doc.aidoc", kOriginalDocument);
+         setMode(folder / "shared", 01777);
+         setMode(folder / "shared" / "Doc.aidoc", 0666);
+         struct stat info {};
+         ::stat((folder / "shared" / "Doc.aidoc").c_str(), &info);
+         inode = info.st_ino;
+         return openAndSave(folder / "shared" / "Doc.aidoc");
+       },
+       0, "",
+       [&](const fs::path& folder) {
+         EXPECT_TRUE(saved(folder / "shared" / "Doc.aidoc"));
+         struct stat info {};
+         ::stat((folder / "shared" / "Doc.aidoc").c_str(), &info);
+         EXPECT_EQ(info.st_uid, 0u);
+         EXPECT_EQ(info.st_ino, inode) << "written in place";
+         EXPECT_EQ(FileMode(info.st_mode), FileMode(0666));
+       },
+       false, HostRun::User{kNobody, kNoGroup}},
       {"a symlink is written through", false,
        [](const fs::path& folder) {
          writeFile(folder / "real" / "Doc.aidoc", kOriginalDocument);
@@ -209,6 +231,7 @@ TEST(HostFileWriting, ASaveNeverWidensWhoMayReadTheDocument) {
                        EXPECT_TRUE(saved(folder / "Doc.aidoc"));
                        struct stat info {};
                        ::stat((folder / "Doc.aidoc").c_str(), &info);
+                       EXPECT_EQ(info.st_uid, r.owner);
                        EXPECT_EQ(info.st_gid, r.groupAfter);
                        EXPECT_EQ(FileMode(info.st_mode), FileMode(r.modeAfter));
                      },

@@ -3,16 +3,13 @@
 // another user's in a folder others may write, a file that may not be written (or has no write bit)
 // stays as it is, a full folder is written in place where the new bytes fit, and long names fit.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include "hdi/core/preferences.h"
 #include "support/acl.h"
 #include "support/file_modes.h"
+#include "support/other_user.h"
 #include "support/replaced_file_modes.h"
 #include "support/session.h"
 
@@ -27,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::aclOf;
+using testing_support::asNobody;
 using testing_support::FileMode;
 using testing_support::kNobody;
 using testing_support::kNoGroup;
@@ -129,22 +128,6 @@ TEST_F(KitReplacingWrite, ALinkIsWrittenThroughToItsTarget) {
   EXPECT_EQ(namesIn(folder / "real"), (std::vector<std::string>{"not yet", "target"}));
 }
 
-// Runs `body` in a child process as the user nobody, also a member of `groups`, for whom
-// permission bits hold (root passes every check). True when the child could become nobody and
-// `body` answered true.
-bool asNobody(const std::function<bool()>& body, const std::vector<gid_t>& groups = {}) {
-  const pid_t child = ::fork();
-  if (child == 0)
-    ::_exit(::setgroups(groups.size(), groups.data()) == 0 &&
-                    ::setresgid(kNoGroup, kNoGroup, kNoGroup) == 0 &&
-                    ::setresuid(kNobody, kNobody, kNobody) == 0 && body()
-                ? 0
-                : 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Nobody replaces a file of another group, or of another owner, that it may write, in a folder
 // of nobody's. Where the file's group cannot be kept, the group gets no more than others have.
 TEST_F(KitReplacingWrite, AReplacedFileNeverGetsMoreReaders) {
@@ -172,6 +155,7 @@ TEST_F(KitReplacingWrite, AReplacedFileNeverGetsMoreReaders) {
     for (const auto& file : {zip, prefs}) {
       struct stat info {};
       ::stat(file.c_str(), &info);
+      EXPECT_EQ(info.st_uid, c.owner) << file;
       EXPECT_EQ(info.st_gid, c.groupAfter) << file;
       EXPECT_EQ(FileMode(info.st_mode), FileMode(c.modeAfter)) << file;
     }

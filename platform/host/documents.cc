@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host_files.h"
+#include "files/reading.h"
+#include "files/replacing_file.h"
 
 namespace host {
 namespace {
@@ -102,7 +103,7 @@ std::string documentText(const Document& document) {
 
 bool readDocument(const std::filesystem::path& file, Document& document, std::string& error) {
   std::string text, reason;
-  if (readRegularFile(file, text, reason) != ReadOutcome::Read) {
+  if (files::readRegularFile(file.string(), text, reason) != files::ReadOutcome::Read) {
     error = "cannot read the document " + file.string() + ": " + reason;
     return false;
   }
@@ -125,7 +126,9 @@ bool writeDocument(const Document& document, const std::filesystem::path& file,
     error = "cannot write the document " + file.string() + ": a text in it is not UTF-8";
     return false;
   }
-  if (replaceFile(file, text, 0666, reason)) return true;
+  if (files::replaceFile(file.string(), text, files::ReplacingFile::NewFileAccess::Everyone,
+                         reason))
+    return true;
   error = "cannot write the document " + file.string() + ": " + reason;
   return false;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "host_files.h"
+#include "files/reading.h"
 
 namespace host {
 namespace {
@@ -132,7 +132,7 @@ bool parseFontCatalogue(const std::string& text, const std::filesystem::path& fo
 
 bool Fonts::loadCatalogue(const std::filesystem::path& file, std::string& error) {
   std::string text, reason;
-  if (readRegularFile(file, text, reason) != ReadOutcome::Read) {
+  if (files::readRegularFile(file.string(), text, reason) != files::ReadOutcome::Read) {
     error = "cannot read the font catalogue " + file.string() + ": " + reason;
     return false;
   }

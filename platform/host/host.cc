@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host_files.h"
+#include "files/own_path.h"
 
 extern char** environ;
 
@@ -64,7 +64,11 @@ const char* const kKnownNotifiers[] = {
 
 Host::Host() : previous_(theCurrentHost) {
   theCurrentHost = this;
-  prefs.load(configHome() / "typecask-host" / "host-preferences");
+  prefs.loadOwn(configHome(), configHome() / "typecask-host" / "host-preferences");
+  if (!prefs.notOwn().empty())
+    transcript.line("warning", "The host's preferences are not read or kept in \"" +
+                                   prefs.file().parent_path().string() + "\", because \"" +
+                                   prefs.notOwn() + "\" belongs to another user.");
   desktop.setEventSink([this](const Desktop::Object& object, const std::string& event) {
     send(object.owner, kCallerDesktop, kSelectorDesktopEvent, object.id, event);
   });
@@ -295,8 +299,19 @@ int32_t Host::runModal(uint64_t window) {
 std::string Host::hostFolder(int code) {
   if (code != 1060) return {};
   const auto folder = cacheHome() / "typecask-host" / "temporary";
-  makeOwnFolders(folder);
-  return folder.string() + "/";
+  // The folder is handed on by its path, so every folder on the way must stay as checked.
+  const files::OwnCheck check =
+      files::openOwnFolder(cacheHome().string(), folder.string(), true, true);
+  if (!check.refused()) return folder.string() + "/";
+  if (!temporaryRefusalTold_) {
+    const std::string why = check.outcome == files::OwnCheck::Outcome::NotOwn
+                                ? "\"" + check.part + "\" belongs to another user."
+                                : "others may change what is in \"" + check.part + "\".";
+    transcript.line("warning", "The host keeps no temporary files in \"" + folder.string() +
+                                   "\", because " + why);
+    temporaryRefusalTold_ = true;
+  }
+  return {};
 }
 
 void Host::openURL(const std::string& url) {

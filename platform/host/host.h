@@ -109,7 +109,10 @@ class Host {
   std::function<void(uint64_t window)> modalDriver;
 
   // ---- Places ----
-  // The host's per-user folder for code 1060, created on demand, with a trailing separator.
+  // The host's per-user folder for code 1060, created on demand (each folder made on the way the
+  // user's alone), with a trailing separator. Empty where that folder is not on the user's own
+  // path, or others may change what a folder on the way holds (files/own_path.h), which a line
+  // on the transcript says once.
   std::string hostFolder(int code);
   void openURL(const std::string& url);
 
@@ -137,6 +140,7 @@ class Host {
   std::vector<Subscription> subscriptions_;
   uint64_t nextSubscription_ = 1;
   Host* previous_ = nullptr;
+  bool temporaryRefusalTold_ = false;
 };
 
 // Registers the platform suites (platform_suites.cc).

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host_files.h"
+#include "files/own_path.h"
+#include "files/reading.h"
+#include "files/replacing_file.h"
 
 namespace host {
 namespace {
@@ -101,10 +103,22 @@ bool HostPrefs::parseValue(const std::string& raw, Value& value) {
 
 void HostPrefs::load(const std::filesystem::path& file) {
   file_ = file;
+  ownBase_.clear();
   std::string text, reason;
-  const ReadOutcome outcome = readRegularFile(file, text, reason);
-  writable_ = outcome == ReadOutcome::Read || outcome == ReadOutcome::Missing;
-  read(outcome == ReadOutcome::Read ? text : std::string());
+  const files::ReadOutcome outcome = files::readRegularFile(file.string(), text, reason);
+  writable_ = outcome == files::ReadOutcome::Read || outcome == files::ReadOutcome::Missing;
+  read(outcome == files::ReadOutcome::Read ? text : std::string());
+}
+
+void HostPrefs::loadOwn(const std::filesystem::path& base, const std::filesystem::path& file) {
+  file_ = file;
+  ownBase_ = base;
+  std::string text;
+  const files::OwnCheck check = files::readOwnFile(base.string(), file.string(), text);
+  notOwn_ = check.refused() ? check.part : std::string();
+  writable_ =
+      check.own() || (check.outcome == files::OwnCheck::Outcome::Failed && check.error == ENOENT);
+  read(check.own() ? text : std::string());
 }
 
 void HostPrefs::read(const std::string& text) {
@@ -165,9 +179,11 @@ bool HostPrefs::set(const std::string& section, const std::string& key, const Va
 
 bool HostPrefs::save() const {
   if (file_.empty() || !writable_) return false;
-  makeOwnFolders(file_.parent_path());
+  if (!ownBase_.empty())
+    return files::replaceOwnFile(ownBase_.string(), file_.string(), text(), true).own();
   std::string reason;
-  return replaceFile(file_, text(), 0600, reason);
+  return files::replaceFile(file_.string(), text(), files::ReplacingFile::NewFileAccess::OwnerOnly,
+                            reason);
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // What a replaced file's group and mode become when another user replaces it: the same rows
-// for every writer (the host's save, the kit's replacing write). Where the old group cannot be
-// kept, the group gets no more than others have.
+// for every writer (the host's save, the kit's replacing write). The owner stays; where the old
+// group cannot be kept, the group gets no more than others have.
 #pragma once
 
 #include <sys/types.h>
@@ -48,7 +48,8 @@ inline const std::vector<ReplacedFileMode>& replacedFileModes() {
        {kGroup},
        kGroup,
        0460},
-      {"only others may write", 0, kGroup, 0446, {}, kNoGroup, 0466},
+      // Root's file: a new one could not keep its owner, so it is written in place.
+      {"root's file that only others may write", 0, kGroup, 0446, {}, kGroup, 0446},
   };
   return rows;
 }

@@ -1,44 +1,52 @@
 #include "hdi/core/paths.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
+#include "files/own_path.h"
+#include "files/private_folder.h"
 #include "hdi/core/host_app.h"
+#include "user_data.h"
 
 namespace hdi::core {
-namespace {
 
-// An XDG folder is used only when set to an absolute path.
-std::string dataHome() {
+namespace internal {
+
+std::string userDataHome() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == kPathSeparator) return xdg;
-  const char* home = std::getenv("HOME");
-  std::string folder = home && *home ? home : "";
-  return folder + kPathSeparator + ".local" + kPathSeparator + "share";
+  std::string folder;
+  if (xdg && *xdg == kPathSeparator) {
+    folder = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home && *home ? home : "") + kPathSeparator + ".local" + kPathSeparator +
+             "share";
+  }
+  while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
+  return folder;
 }
 
-// Makes the missing folders of an absolute path, each the user's alone.
-void makePrivateFolders(const std::string& path) {
-  for (size_t end = path.find(kPathSeparator, 1); end != std::string::npos;
-       end = path.find(kPathSeparator, end + 1))
-    makePrivateFolder(path.substr(0, end));
-  makePrivateFolder(path);
+bool inUserDataHome(const std::string& path) {
+  return files::isAtOrBelow(userDataHome(), path);
 }
 
-}  // namespace
+}  // namespace internal
 
 std::string userDataFolder(const std::string& name, bool create) {
-  std::string folder = dataHome();
-  while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
+  const std::string base = internal::userDataHome();
+  const std::string folder = base + kPathSeparator + name;
   // A new account may not have the data folder yet; it is made private, as XDG asks, and so is
   // the folder in it, which may come to hold secrets.
-  if (create && !pathExists(folder)) makePrivateFolders(folder);
-  folder += kPathSeparator + name;
-  if (create) makePrivateFolder(folder);
+  if (create) files::openOwnFolder(base, folder, true, false);
   return folder;
+}
+
+bool isUsersOwnPath(const std::string& path, std::string& notOwn) {
+  const files::OwnCheck check = files::checkOwnPath(internal::userDataHome(), path);
+  if (check.outcome != files::OwnCheck::Outcome::NotOwn) return true;
+  notOwn = check.part;
+  return false;
 }
 
 bool pathExists(const std::string& path) {
@@ -53,15 +61,7 @@ bool makeFolder(const std::string& path, uint32_t permissions) {
 }
 
 bool makePrivateFolder(const std::string& path) {
-  if (path.empty() || ::mkdir(path.c_str(), 0700) != 0) return false;
-  // The umask may have taken the owner's own bits; only the folder just made is set, never one
-  // put in its place meanwhile.
-  const int made = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (made >= 0 && ::fchmod(made, 0700) != 0) {
-    // Left as the umask made it.
-  }
-  if (made >= 0) ::close(made);
-  return true;
+  return files::makePrivateFolder(path);
 }
 
 }  // namespace hdi::core

@@ -1,15 +1,13 @@
 #include "hdi/core/preferences.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <limits>
 
+#include "files/own_path.h"
+#include "files/reading.h"
+#include "files/replacing_file.h"
 #include "pref_tree.h"
-#include "replacing_file.h"
+#include "user_data.h"
 
 namespace hdi::core {
 namespace {
@@ -19,27 +17,14 @@ using Kind = PrefNode::Kind;
 
 constexpr char kPrefsMember[] = "Prefs";
 
-// The file's bytes; empty when it cannot be read (missing, not a regular file, no access).
-// Plain system calls: a stream reading a folder throws instead of failing. O_NONBLOCK: opening
-// a pipe would otherwise wait for a writer, and the host with it.
+// The file's bytes; empty when it cannot be read (missing, not a regular file, no access), or
+// when it lies in the user's data folder off the user's own path. A pipe is never waited on.
 std::string readWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string text;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    char buffer[8192];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        text.clear();
-        break;
-      }
-      text.append(buffer, size_t(n));
-    }
-  }
-  ::close(fd);
+  std::string text, reason;
+  if (internal::inUserDataHome(path))
+    files::readOwnFile(internal::userDataHome(), path, text);
+  else
+    files::readRegularFile(path, text, reason);
   return text;
 }
 
@@ -130,9 +115,11 @@ bool Preferences::save(const std::string& path) {
     if (count.kind == Kind::Real) count.real += 1;
   }
   const std::string text = internal::formatPrefText(*root_);
+  if (internal::inUserDataHome(path))
+    return files::replaceOwnFile(internal::userDataHome(), path, text, false).own();
   // The file holds the password as it stands, so a new one is the user's alone.
-  internal::ReplacingFile file(path, internal::ReplacingFile::NewFileAccess::OwnerOnly);
-  return file.write(text.data(), text.size()) && file.commit();
+  std::string reason;
+  return files::replaceFile(path, text, files::ReplacingFile::NewFileAccess::OwnerOnly, reason);
 }
 
 bool Preferences::getOrCreateBoolPref(const std::string& key, bool defaultValue, BoolPref& pref) {

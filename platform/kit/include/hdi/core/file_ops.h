@@ -21,12 +21,13 @@ CopyResult copyFile(const std::string& source, const std::string& destination);
 bool isRegularFile(const std::string& path);
 
 // Writes the bytes as the whole file at `path`, replacing a file there: the file is either the
-// old one, untouched, or the new one, whole. A link there is written through, a replaced file
-// keeps its mode (where its group cannot be kept, the group gets no more than others have), and
-// a file this process may not write is left alone (false). Only where no new file can be made
-// beside a writable file is it written in place: once there is room for the new bytes, or,
-// where the file system cannot reserve room, with the old bytes read first and put back should
-// the write fail part-way.
+// old one, untouched, or the new one, whole. A link there is written through (in a folder others
+// may write, only the user's own, root's or the folder owner's), a replaced file keeps its mode,
+// owner and access ACL (where its group cannot be kept, the group gets no more than others
+// have), and a file this process may not write is left alone (false). Only where a new file
+// beside a writable file could not keep what it has (its owner, its ACL) or cannot be made is it
+// written in place: once there is room for the new bytes, or, where the file system cannot
+// reserve room, with the old bytes read first and put back should the write fail part-way.
 bool writeFile(const std::string& path, const char* data, size_t size);
 
 // Moves the file or folder (with its contents) to the user's trash, without a question or a

@@ -61,14 +61,15 @@ class Preferences {
 
   // Replaces the content with the file's. A missing, unreadable, empty or malformed file
   // (or one whose top value is no object holding a "Prefs" object) gives an empty store; so
-  // does anything that is not a regular file, such as a pipe, which is never waited on.
+  // does anything that is not a regular file, such as a pipe, which is never waited on, and a
+  // file in the user's data folder that is not on the user's own path (isUsersOwnPath).
   // Handles taken before keep their values but no longer reach the store.
   // True: the store is set up in every one of these cases.
   bool load(const std::string& path);
-  // Raises "SaveCount" by 1 (up to the largest integer), then writes the whole file anew
-  // through a temporary file in the same folder renamed into place, or in place when that
-  // folder takes no new file. A symlink is written through; an existing file keeps its mode
-  // and a new one is the owner's alone. A file this process may not write is left as it is.
+  // Raises "SaveCount" by 1 (up to the largest integer), then writes the whole file anew as
+  // writeFile does (file_ops.h), but a new file is the owner's alone, 0600 whatever the umask. A
+  // file this process may not write is left as it is, and so is one in the user's data folder
+  // that is not on the user's own path (isUsersOwnPath).
   // False when it could not be written: the store keeps its values.
   bool save(const std::string& path);
 

@@ -1,0 +1,50 @@
+#include "access_rights.h"
+
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace files::internal {
+namespace {
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// The old file's mode for a new file of group `group`: where that is not the old group, whose
+// members may be anyone, the group may do no more than others.
+mode_t modeFor(const struct stat& old, gid_t group) {
+  const mode_t mode = old.st_mode & 07777;
+  return group == old.st_gid ? mode : (mode & ~S_IRWXG) | ((mode & S_IRWXO) << 3);
+}
+
+}  // namespace
+
+bool readAccessAcl(int fd, std::string& acl) {
+  while (true) {
+    const ssize_t size = ::fgetxattr(fd, kAccessAcl, nullptr, 0);
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
+    acl.resize(size_t(size));
+    const ssize_t read = ::fgetxattr(fd, kAccessAcl, acl.data(), acl.size());
+    if (read >= 0) {
+      acl.resize(size_t(read));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
+  }
+}
+
+bool takeAccessRights(int fd, const struct stat& old, const std::string& acl) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (::fchown(fd, old.st_uid, gid_t(-1)) != 0) return false;
+    if (::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+      // A group of which this user is no member: the mode below narrows the group's access.
+    }
+  }
+  const bool aclTaken =
+      acl.empty() ? ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP
+                  : ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0;
+  struct stat made {};
+  return aclTaken && ::fstat(fd, &made) == 0 && ::fchmod(fd, modeFor(old, made.st_gid)) == 0;
+}
+
+}  // namespace files::internal
