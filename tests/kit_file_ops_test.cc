@@ -215,6 +215,8 @@ TEST(KitDeletePath, TheTrashKeepsOnlyTheLatestCopyOfAPath) {
       {"a folder", "b41x_tmp", true, HomeTrash::Folder},
       // GLib names the later copies "b41x_tmp.2.zip" and so on.
       {"a file", "b41x_tmp.zip", false, HomeTrash::Folder},
+      // "b41x_tmp.2.fonts.zip": the number goes after the first dot, not the last.
+      {"a file of several dots", "b41x_tmp.fonts.zip", false, HomeTrash::Folder},
       {"a folder, through a link to the home trash", "b41x_tmp", true, HomeTrash::Link},
       {"a file, through a link to the home trash", "b41x_tmp.zip", false, HomeTrash::Link},
       // Read from the link's own folder, not from the working folder.
@@ -269,6 +271,46 @@ TEST(KitDeletePath, TheTrashKeepsOnlyTheLatestCopyOfAPath) {
       fs::rename(away, homeTrash());
       if (c.homeTrash == HomeTrash::RelativeLink) fs::remove_all(trash);
     }
+  }
+}
+
+// An info file is opened only where its name is one the trash gives a copy of the item: any other,
+// whatever path it records, is another item's, which stays.
+TEST(KitDeletePath, InfoFilesNotNamedAsTheItemsCopiesAreNeverOpened) {
+  const struct {
+    const char* what;
+    const char* copy;  // of an item of another name, whose info file records the path deleted
+  } cases[] = {
+      {"another name", "zz-other"},
+      {"the item's name up to its dot, and more", "b41x_tmp_thesis.zip"},
+      {"no number after the dot", "b41x_tmp..zip"},
+      {"no number, letters after it", "b41x_tmp.7x.zip"},
+      {"the number without the rest of the name", "b41x_tmp.7"},
+      {"the rest of the name, and more", "b41x_tmp.7.zip.old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto item = freshFolder("other names") / "b41x_tmp.zip";
+    const auto other = homeTrash() / "files" / c.copy;
+    const auto otherInfo = homeTrash() / "info" / (std::string(c.copy) + ".trashinfo");
+    ASSERT_FALSE(std::filesystem::exists(other)) << "the trash holds " << c.copy << " already";
+    writeFile(other, "another item");
+    writeFile(otherInfo, "[Trash Info]\nPath=" + escaped(item.string()) +
+                             "\nDeletionDate=2026-01-01T00:00:00\n");
+    for (const char* text : {"first", "second"}) {
+      writeFile(item, text);
+      EXPECT_TRUE(hdi::core::deletePath(item.string()));
+    }
+
+    EXPECT_EQ(readFile(other), "another item");
+    EXPECT_TRUE(std::filesystem::exists(otherInfo));
+    std::filesystem::remove(other);
+    std::filesystem::remove(otherInfo);
+    const auto copies = trashedCopiesOf(homeTrash(), item.string());
+    ASSERT_EQ(copies.size(), 1u) << "the item's own earlier copy went all the same";
+    EXPECT_EQ(readFile(homeTrash() / "files" / copies[0]), "second");
+    std::filesystem::remove(homeTrash() / "files" / copies[0]);
+    std::filesystem::remove(homeTrash() / "info" / (copies[0] + ".trashinfo"));
   }
 }
 

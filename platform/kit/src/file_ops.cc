@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "replacing_file.h"
@@ -196,28 +198,44 @@ std::string originalPath(const std::string& infoFile, const std::string& top) {
   return original;
 }
 
+// Whether `infoName` can be the info file GLib wrote for a copy of an item named `name`: the
+// name itself, or, where that was taken, the name up to its first dot, "." and a number, then
+// the rest ("b41x_tmp.2.zip", "b41x_tmp.2").
+bool infoOfACopy(std::string_view infoName, std::string_view name) {
+  if (!infoName.ends_with(kInfoSuffix)) return false;
+  infoName.remove_suffix(sizeof kInfoSuffix - 1);
+  if (infoName == name) return true;
+  const std::string_view stem = name.substr(0, name.find('.'));
+  const std::string_view rest = name.substr(stem.size());
+  if (infoName.size() < stem.size() + 2 + rest.size() || !infoName.starts_with(stem) ||
+      !infoName.ends_with(rest))
+    return false;
+  const std::string_view number =
+      infoName.substr(stem.size(), infoName.size() - stem.size() - rest.size());
+  return number[0] == '.' &&
+         std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Removes for good what the trash holds of `path`. A copy is known by the path its info file
-// records, never by its name: GLib names it after whatever else the trash holds.
+// records, never by its name alone: GLib numbers it after whatever else the trash holds. The
+// info folder is listed whole, since numbers leave gaps as copies go, but only the info files
+// with a name the trash can have given a copy of the item are opened.
 void removeTrashedCopies(const std::string& path) {
-  // GLib keeps a copy's name up to its first dot ("b41x_tmp.2.zip"), so no other info file can
-  // be the item's: only these are opened, and a full trash costs no more.
   const std::string name = std::filesystem::path(path).filename().string();
-  const std::string stem = name.substr(0, name.find('.'));
+  // "/" has no name, and "" would name "files" itself.
+  if (name.empty()) return;
   for (const Trash& trash : trashesFor(path)) {
     const std::string info = trash.folder + "/info";
     std::vector<std::string> copies;
     if (GDir* folder = g_dir_open(info.c_str(), 0, nullptr)) {
       while (const char* entry = g_dir_read_name(folder)) {
         const std::string infoName = entry;
-        if (!infoName.starts_with(stem) || !infoName.ends_with(kInfoSuffix)) continue;
-        const std::string copy = infoName.substr(0, infoName.size() - (sizeof kInfoSuffix - 1));
-        // "", "." and ".." would name "files" itself or the trash.
-        if (copy.empty() || copy == "." || copy == "..") continue;
+        if (!infoOfACopy(infoName, name)) continue;
         struct stat status {};
         // Only regular files are read: opening a pipe would wait.
         if (::lstat((info + "/" + infoName).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
             originalPath(info + "/" + infoName, trash.top) == trash.item)
-          copies.push_back(copy);
+          copies.push_back(infoName.substr(0, infoName.size() - (sizeof kInfoSuffix - 1)));
       }
       g_dir_close(folder);
     }
