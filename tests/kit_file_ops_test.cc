@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "hdi/core/file_ops.h"
@@ -214,6 +215,8 @@ TEST(KitDeletePath, TheTrashKeepsOnlyTheLatestCopyOfAPath) {
       {"a folder", "b41x_tmp", true, HomeTrash::Folder},
       // GLib names the later copies "b41x_tmp.2.zip" and so on.
       {"a file", "b41x_tmp.zip", false, HomeTrash::Folder},
+      // "b41x_tmp.2.fonts.zip": the number goes after the first dot, not the last.
+      {"a file of several dots", "b41x_tmp.fonts.zip", false, HomeTrash::Folder},
       {"a folder, through a link to the home trash", "b41x_tmp", true, HomeTrash::Link},
       {"a file, through a link to the home trash", "b41x_tmp.zip", false, HomeTrash::Link},
       // Read from the link's own folder, not from the working folder.
@@ -268,6 +271,46 @@ TEST(KitDeletePath, TheTrashKeepsOnlyTheLatestCopyOfAPath) {
       fs::rename(away, homeTrash());
       if (c.homeTrash == HomeTrash::RelativeLink) fs::remove_all(trash);
     }
+  }
+}
+
+// An info file is opened only where its name is one the trash gives a copy of the item: any other,
+// whatever path it records, is another item's, which stays.
+TEST(KitDeletePath, InfoFilesNotNamedAsTheItemsCopiesAreNeverOpened) {
+  const struct {
+    const char* what;
+    const char* copy;  // of an item of another name, whose info file records the path deleted
+  } cases[] = {
+      {"another name", "zz-other"},
+      {"the item's name up to its dot, and more", "b41x_tmp_thesis.zip"},
+      {"no number after the dot", "b41x_tmp..zip"},
+      {"no number, letters after it", "b41x_tmp.7x.zip"},
+      {"the number without the rest of the name", "b41x_tmp.7"},
+      {"the rest of the name, and more", "b41x_tmp.7.zip.old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto item = freshFolder("other names") / "b41x_tmp.zip";
+    const auto other = homeTrash() / "files" / c.copy;
+    const auto otherInfo = homeTrash() / "info" / (std::string(c.copy) + ".trashinfo");
+    ASSERT_FALSE(std::filesystem::exists(other)) << "the trash holds " << c.copy << " already";
+    writeFile(other, "another item");
+    writeFile(otherInfo, "[Trash Info]\nPath=" + escaped(item.string()) +
+                             "\nDeletionDate=2026-01-01T00:00:00\n");
+    for (const char* text : {"first", "second"}) {
+      writeFile(item, text);
+      EXPECT_TRUE(hdi::core::deletePath(item.string()));
+    }
+
+    EXPECT_EQ(readFile(other), "another item");
+    EXPECT_TRUE(std::filesystem::exists(otherInfo));
+    std::filesystem::remove(other);
+    std::filesystem::remove(otherInfo);
+    const auto copies = trashedCopiesOf(homeTrash(), item.string());
+    ASSERT_EQ(copies.size(), 1u) << "the item's own earlier copy went all the same";
+    EXPECT_EQ(readFile(homeTrash() / "files" / copies[0]), "second");
+    std::filesystem::remove(homeTrash() / "files" / copies[0]);
+    std::filesystem::remove(homeTrash() / "info" / (copies[0] + ".trashinfo"));
   }
 }
 
@@ -544,6 +587,178 @@ TEST(KitDeletePath, AHomeTrashThatIsNotTheUsersOwnIsLeftAlone) {
     fs::remove_all(homeTrash());
   }
   fs::rename(away, homeTrash());
+}
+
+// Every path under `folder`, links not followed.
+std::set<std::string> pathsUnder(const std::filesystem::path& folder) {
+  std::set<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    paths.insert(entry.path().string());
+  return paths;
+}
+
+// A folder laid out as a trash, given to another user where `owner` is not the user.
+void makeTrashFolder(const std::filesystem::path& folder, uid_t owner = ::geteuid()) {
+  std::filesystem::create_directories(folder / "files");
+  std::filesystem::create_directories(folder / "info");
+  for (const auto& part : {folder, folder / "files", folder / "info"})
+    ::chown(part.c_str(), owner, owner);
+}
+
+// GLib picks the trash (the home trash for what lies on the home folder's file system, else one
+// at the top of the item's mount) and would follow links in it; the item goes there only where
+// that trash is one the clean-up looks in, so one copy stays. Anywhere else it is deleted
+// outright, and nothing lands anywhere.
+TEST(KitDeletePath, AnItemGoesOnlyToATrashThatIsTheUsersOwn) {
+  namespace fs = std::filesystem;
+  const uid_t nobody = 65534;
+  const std::string uid = std::to_string(::geteuid());
+  enum class Lies { InHome, OnAMount };
+  const struct {
+    const char* what;
+    Lies lies;  // beside the home trash, or on a ramfs of its own (at "top")
+    bool needsRoot;
+    std::function<void(const fs::path& folder, const fs::path& top)> plant;
+    // Where one copy of each item stays (relative to the test's folder, or absolute); none where
+    // they are deleted outright.
+    fs::path trash;
+  } cases[] = {
+      {"the home trash another user's link to a folder of theirs",
+       Lies::InHome,
+       true,
+       [&](const fs::path& folder, const fs::path&) {
+         makeTrashFolder(folder / "theirs", nobody);
+         fs::create_directory_symlink(folder / "theirs", homeTrash());
+         ::lchown(homeTrash().c_str(), nobody, nobody);
+       },
+       {}},
+      {"the home trash the user's link to a folder of another user's",
+       Lies::InHome,
+       true,
+       [&](const fs::path& folder, const fs::path&) {
+         makeTrashFolder(folder / "theirs", nobody);
+         fs::create_directory_symlink(folder / "theirs", homeTrash());
+       },
+       {}},
+      {"the home trash a folder of another user's",
+       Lies::InHome,
+       true,
+       [&](const fs::path&, const fs::path&) { makeTrashFolder(homeTrash(), nobody); },
+       {}},
+      {"the home trash the user's, its files a link",
+       Lies::InHome,
+       false,
+       [&](const fs::path& folder, const fs::path&) {
+         fs::create_directories(homeTrash() / "info");
+         fs::create_directories(folder / "elsewhere");
+         fs::create_directory_symlink(folder / "elsewhere", homeTrash() / "files");
+       },
+       {}},
+      // GLib makes it, with the folders above it, as the user.
+      {"no home trash yet", Lies::InHome, false, [](const fs::path&, const fs::path&) {},
+       homeTrash()},
+      {".Trash-UID the user's, its files a link on the same mount",
+       Lies::OnAMount,
+       true,
+       [&](const fs::path&, const fs::path& top) {
+         fs::create_directories(top / (".Trash-" + uid) / "info");
+         makeTrashFolder(top / "theirs", nobody);
+         fs::create_directory_symlink(top / "theirs/files", top / (".Trash-" + uid) / "files");
+       },
+       {}},
+      {".Trash-UID the user's, its info a link",
+       Lies::OnAMount,
+       true,
+       [&](const fs::path& folder, const fs::path& top) {
+         fs::create_directories(top / (".Trash-" + uid) / "files");
+         fs::create_directories(folder / "elsewhere");
+         fs::create_directory_symlink(folder / "elsewhere", top / (".Trash-" + uid) / "info");
+       },
+       {}},
+      // GLib takes .Trash/UID and never looks at .Trash-UID.
+      {"a sticky .Trash, the user's folder in it with its files a link",
+       Lies::OnAMount,
+       true,
+       [&](const fs::path&, const fs::path& top) {
+         fs::create_directories(top / ".Trash" / uid / "info");
+         ::chmod((top / ".Trash").c_str(), 01777);
+         makeTrashFolder(top / "theirs", nobody);
+         fs::create_directory_symlink(top / "theirs/files", top / ".Trash" / uid / "files");
+         makeTrashFolder(top / (".Trash-" + uid));
+       },
+       {}},
+      // GLib makes .Trash/UID; .Trash-UID, which the clean-up would refuse, is not taken.
+      {"a sticky .Trash without the user's folder yet", Lies::OnAMount, true,
+       [&](const fs::path&, const fs::path& top) {
+         fs::create_directory(top / ".Trash");
+         ::chmod((top / ".Trash").c_str(), 01777);
+         fs::create_directories(top / (".Trash-" + uid) / "info");
+         makeTrashFolder(top / "theirs", nobody);
+         fs::create_directory_symlink(top / "theirs/files", top / (".Trash-" + uid) / "files");
+       },
+       fs::path("shared/.Trash") / uid},
+      {"a sticky .Trash, the user's folder in it another user's", Lies::OnAMount, true,
+       [&](const fs::path&, const fs::path& top) {
+         fs::create_directory(top / ".Trash");
+         ::chmod((top / ".Trash").c_str(), 01777);
+         makeTrashFolder(top / ".Trash" / uid, nobody);
+       },
+       "shared/.Trash-" + uid},
+  };
+  fs::create_directories(homeTrash());
+  const auto away = homeTrash().string() + " away";
+  fs::rename(homeTrash(), away);
+  std::string skipped;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) {
+      skipped = "needs root, to mount and to give files to another user";
+      continue;
+    }
+    const auto folder = freshFolder("whose trash");
+    const auto top = folder / "shared";
+    std::optional<TemporaryMount> mount;
+    if (c.lies == Lies::OnAMount) {
+      mount.emplace(top, "ramfs");
+      if (!mount->mounted()) {
+        skipped = mount->refusal();
+        continue;
+      }
+    }
+    const auto items = c.lies == Lies::OnAMount ? top / "cache" : folder / "cache";
+    fs::create_directories(items);
+    c.plant(folder, top);
+    const auto before = pathsUnder(processHome());
+    for (const char* text : {"first", "second", "third"}) {
+      writeFile(items / "b41x_tmp/Sans.ttf", text);
+      writeFile(items / "b41x_tmp.zip", text);
+      EXPECT_TRUE(hdi::core::deletePath((items / "b41x_tmp").string()));
+      EXPECT_TRUE(hdi::core::deletePath((items / "b41x_tmp.zip").string()));
+    }
+
+    EXPECT_TRUE(fs::is_empty(items));
+    const auto trash = c.trash.empty() ? fs::path() : folder / c.trash;
+    std::vector<std::string> landed;
+    for (const auto& path : pathsUnder(processHome()))
+      if (!before.contains(path) &&
+          (trash.empty() || (path != trash.string() && !path.starts_with(trash.string() + "/"))))
+        landed.push_back(path);
+    EXPECT_EQ(landed, std::vector<std::string>{}) << "nothing lands outside the trash taken";
+    if (!trash.empty()) {
+      // Paths at the top of a mount are recorded relative to it.
+      const auto recorded = c.lies == Lies::OnAMount ? fs::path("cache") : items;
+      const auto folderCopies = trashedCopiesOf(trash, (recorded / "b41x_tmp").string());
+      const auto zipCopies = trashedCopiesOf(trash, (recorded / "b41x_tmp.zip").string());
+      EXPECT_EQ(folderCopies.size(), 1u);
+      EXPECT_EQ(zipCopies.size(), 1u);
+      for (const auto& copy : folderCopies)
+        EXPECT_EQ(readFile(trash / "files" / copy / "Sans.ttf"), "third");
+      for (const auto& copy : zipCopies) EXPECT_EQ(readFile(trash / "files" / copy), "third");
+    }
+    fs::remove_all(homeTrash());
+  }
+  fs::rename(away, homeTrash());
+  if (!skipped.empty()) GTEST_SKIP() << "some rows did not run: " << skipped;
 }
 
 }  // namespace

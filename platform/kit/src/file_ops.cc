@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "replacing_file.h"
@@ -52,13 +55,23 @@ bool realFolder(const std::string& path, struct stat& status) {
   return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Whether a part of a trash that is not there passes. GLib makes what is missing, as this user,
+// before it trashes: judged before a trash, a part that GLib will make is the user's own.
+enum class Missing { Refused, MadeByGLib };
+
+// A folder itself, not a link, this user's where `owned`.
+bool trashFolder(const std::string& path, bool owned, Missing missing) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return missing == Missing::MadeByGLib && errno == ENOENT;
+  return S_ISDIR(status.st_mode) && (!owned || status.st_uid == ::geteuid());
+}
+
 // A trash that only this user can have filled: a folder of this user's, not a link, whose
 // "files" and "info" are no links either. Any other may have been laid out by someone else to
-// point the clean-up at the user's own files.
-bool ownTrash(const std::string& folder) {
-  struct stat status {};
-  return realFolder(folder, status) && status.st_uid == ::geteuid() &&
-         realFolder(folder + "/files", status) && realFolder(folder + "/info", status);
+// point the clean-up at the user's own files, or to take in what the user deletes.
+bool ownTrash(const std::string& folder, Missing missing = Missing::Refused) {
+  return trashFolder(folder, true, missing) && trashFolder(folder + "/files", false, missing) &&
+         trashFolder(folder + "/info", false, missing);
 }
 
 // The topmost folder of the mount that holds `folder`.
@@ -76,11 +89,11 @@ std::string mountTop(std::string folder) {
 
 // The home trash as a folder: the folder itself, or the one that a link of the user's own in its
 // place names (GLib trashes through such a link). Empty where that is no trash of the user's.
-std::string homeTrash() {
+std::string homeTrash(Missing missing = Missing::Refused) {
   const std::string home = std::string(g_get_user_data_dir()) + "/Trash";
   struct stat status {};
-  if (::lstat(home.c_str(), &status) != 0) return {};
-  if (!S_ISLNK(status.st_mode)) return ownTrash(home) ? home : std::string();
+  if (::lstat(home.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+    return ownTrash(home, missing) ? home : std::string();
   if (status.st_uid != ::geteuid()) return {};
   std::error_code error;
   const std::filesystem::path linked = std::filesystem::read_symlink(home, error);
@@ -88,35 +101,83 @@ std::string homeTrash() {
   // One link only: what it names must be the folder itself.
   const std::string folder =
       (linked.is_absolute() ? linked : std::filesystem::path(home).parent_path() / linked).string();
-  return ownTrash(folder) ? folder : std::string();
+  return ownTrash(folder, missing) ? folder : std::string();
+}
+
+// Where GLib puts what lies on another mount than the home folder: a trash at the top of the
+// mount that holds the item's folder, with its links resolved. `base` is that top ("" for the
+// root), `item` the item's path under the resolved folder.
+struct MountPlace {
+  std::string top;
+  std::string base;
+  std::string item;
+};
+
+std::optional<MountPlace> mountPlace(const std::string& path) {
+  const std::filesystem::path item(path);
+  char* resolved = ::realpath(item.parent_path().c_str(), nullptr);
+  if (!resolved) return std::nullopt;
+  const std::string folder = resolved;
+  std::free(resolved);
+  const std::string top = mountTop(folder);
+  if (top.empty()) return std::nullopt;
+  return MountPlace{top, top == "/" ? "" : top,
+                    (folder == "/" ? "" : folder) + "/" + item.filename().string()};
+}
+
+// Whether the mount whose top is `base` has a shared .Trash that GLib and the clean-up use: a
+// folder, no link, with the sticky bit, which keeps others from replacing the user's folder in it.
+bool sharedTrash(const std::string& base) {
+  struct stat status {};
+  return realFolder(base + "/.Trash", status) && (status.st_mode & S_ISVTX);
 }
 
 // The trashes a copy of `path` may have gone to: the user's own, and those at the top of the
-// mount that holds it (where GLib puts what lies on another mount than the home folder, under
-// the path with its links resolved). Only those that are this user's own.
+// mount that holds it. Only those that are this user's own.
 std::vector<Trash> trashesFor(const std::string& path) {
   std::vector<Trash> trashes;
   const std::string home = homeTrash();
   if (!home.empty()) trashes.push_back({home, {}, path});
-  const std::filesystem::path item(path);
-  char* resolved = ::realpath(item.parent_path().c_str(), nullptr);
-  if (!resolved) return trashes;
-  const std::string folder = resolved;
-  std::free(resolved);
-  const std::string top = mountTop(folder);
-  if (top.empty()) return trashes;
-  const std::string base = top == "/" ? "" : top;
-  const std::string original = (folder == "/" ? "" : folder) + "/" + item.filename().string();
+  const auto place = mountPlace(path);
+  if (!place) return trashes;
   const std::string user = std::to_string(::geteuid());
-  // A shared .Trash is trusted only with the sticky bit, which keeps others from replacing
-  // the user's folder in it.
-  struct stat shared {};
-  if (realFolder(base + "/.Trash", shared) && (shared.st_mode & S_ISVTX) &&
-      ownTrash(base + "/.Trash/" + user))
-    trashes.push_back({base + "/.Trash/" + user, top, original});
-  if (ownTrash(base + "/.Trash-" + user))
-    trashes.push_back({base + "/.Trash-" + user, top, original});
+  if (sharedTrash(place->base) && ownTrash(place->base + "/.Trash/" + user))
+    trashes.push_back({place->base + "/.Trash/" + user, place->top, place->item});
+  if (ownTrash(place->base + "/.Trash-" + user))
+    trashes.push_back({place->base + "/.Trash-" + user, place->top, place->item});
   return trashes;
+}
+
+// The trash GLib takes at the top of a mount: the user's folder in a shared .Trash where it is a
+// folder of the user's (no link) or can be made there; else .Trash-UID.
+std::string mountTrashOfGLib(const std::string& base) {
+  const std::string user = std::to_string(::geteuid());
+  if (sharedTrash(base)) {
+    const std::string shared = base + "/.Trash";
+    const std::string folder = shared + "/" + user;
+    struct stat status {};
+    const bool taken = ::lstat(folder.c_str(), &status) == 0
+                           ? S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()
+                           : ::faccessat(AT_FDCWD, shared.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    if (taken) return folder;
+  }
+  return base + "/.Trash-" + user;
+}
+
+// Whether the trash GLib would put `item` in, chosen as GLib chooses it, is one the clean-up
+// looks in (trashesFor), checked as it checks. GLib takes the home trash for an item on the home
+// folder's file system (a folder judged by itself, anything else by the folder it lies in),
+// else the trash at the top of the item's mount. Where the home trash is not there yet, GLib
+// makes it, with the folders above it, as this user: it is the user's own and is taken.
+bool goesToOwnTrash(const std::string& item) {
+  struct stat at {};
+  struct stat home {};
+  if (::lstat(item.c_str(), &at) != 0 || ::stat(g_get_home_dir(), &home) != 0) return false;
+  if (!S_ISDIR(at.st_mode) && ::lstat(std::filesystem::path(item).parent_path().c_str(), &at) != 0)
+    return false;
+  if (at.st_dev == home.st_dev) return !homeTrash(Missing::MadeByGLib).empty();
+  const auto place = mountPlace(item);
+  return place && ownTrash(mountTrashOfGLib(place->base), Missing::MadeByGLib);
 }
 
 // The path an info file says its item had before it went to the trash; empty when unreadable.
@@ -137,28 +198,44 @@ std::string originalPath(const std::string& infoFile, const std::string& top) {
   return original;
 }
 
+// Whether `infoName` can be the info file GLib wrote for a copy of an item named `name`: the
+// name itself, or, where that was taken, the name up to its first dot, "." and a number, then
+// the rest ("b41x_tmp.2.zip", "b41x_tmp.2").
+bool infoOfACopy(std::string_view infoName, std::string_view name) {
+  if (!infoName.ends_with(kInfoSuffix)) return false;
+  infoName.remove_suffix(sizeof kInfoSuffix - 1);
+  if (infoName == name) return true;
+  const std::string_view stem = name.substr(0, name.find('.'));
+  const std::string_view rest = name.substr(stem.size());
+  if (infoName.size() < stem.size() + 2 + rest.size() || !infoName.starts_with(stem) ||
+      !infoName.ends_with(rest))
+    return false;
+  const std::string_view number =
+      infoName.substr(stem.size(), infoName.size() - stem.size() - rest.size());
+  return number[0] == '.' &&
+         std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Removes for good what the trash holds of `path`. A copy is known by the path its info file
-// records, never by its name: GLib names it after whatever else the trash holds.
+// records, never by its name alone: GLib numbers it after whatever else the trash holds. The
+// info folder is listed whole, since numbers leave gaps as copies go, but only the info files
+// with a name the trash can have given a copy of the item are opened.
 void removeTrashedCopies(const std::string& path) {
-  // GLib keeps a copy's name up to its first dot ("b41x_tmp.2.zip"), so no other info file can
-  // be the item's: only these are opened, and a full trash costs no more.
   const std::string name = std::filesystem::path(path).filename().string();
-  const std::string stem = name.substr(0, name.find('.'));
+  // "/" has no name, and "" would name "files" itself.
+  if (name.empty()) return;
   for (const Trash& trash : trashesFor(path)) {
     const std::string info = trash.folder + "/info";
     std::vector<std::string> copies;
     if (GDir* folder = g_dir_open(info.c_str(), 0, nullptr)) {
       while (const char* entry = g_dir_read_name(folder)) {
         const std::string infoName = entry;
-        if (!infoName.starts_with(stem) || !infoName.ends_with(kInfoSuffix)) continue;
-        const std::string copy = infoName.substr(0, infoName.size() - (sizeof kInfoSuffix - 1));
-        // "", "." and ".." would name "files" itself or the trash.
-        if (copy.empty() || copy == "." || copy == "..") continue;
+        if (!infoOfACopy(infoName, name)) continue;
         struct stat status {};
         // Only regular files are read: opening a pipe would wait.
         if (::lstat((info + "/" + infoName).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
             originalPath(info + "/" + infoName, trash.top) == trash.item)
-          copies.push_back(copy);
+          copies.push_back(infoName.substr(0, infoName.size() - (sizeof kInfoSuffix - 1)));
       }
       g_dir_close(folder);
     }
@@ -226,10 +303,11 @@ bool deletePath(const std::string& path) {
   bool gone = false;
   if (!nothingAt(item)) {
     removeTrashedCopies(item);
-    if (moveToTrash(file)) {
+    if (goesToOwnTrash(item) && moveToTrash(file)) {
       gone = true;
     } else {
-      // The trash refused it, whatever the reason: it goes at once, as on a volume without a bin.
+      // No trash that is the user's own, or one that refuses the item, whatever the reason: it
+      // goes at once, as on a volume without a bin; remove_all follows no link.
       std::error_code error;
       std::filesystem::remove_all(item, error);
       gone = nothingAt(item);

@@ -33,13 +33,14 @@ bool writeFile(const std::string& path, const char* data, size_t size);
 // Moves the file or folder (with its contents) to the user's trash, without a question or a
 // message; an earlier copy of the same path that is still in the trash (known by the path the
 // trash records for it, whatever its name there) goes for good, so deleting the same path again
-// and again does not fill the trash. Only trash folders that are the user's own are cleared so,
-// and nothing through a link but the user's own link, in place of the home trash, to a folder
-// of the user's; the only info files read are regular files whose names begin with the path's
-// name up to its first dot, as its copies' do. Wherever the trash refuses the item, whatever the
-// reason (a mount without a trash, a trash folder that cannot be made), it is deleted outright,
-// as a volume without a bin does. True when nothing is left at the path; false when there was
-// nothing or it could not be removed.
+// and again does not fill the trash. Only trash folders that are the user's own take the item
+// and are cleared so, and nothing goes through a link but the user's own link, in place of the
+// home trash, to a folder of the user's. The only info files read are regular files named as the
+// trash names the path's copies (its name, or the name up to its first dot, "." and a number,
+// then the rest). Wherever the item would go to a trash that is not the user's own, or the trash
+// refuses it, whatever the reason (a mount without a trash, a trash folder that cannot be made),
+// it is deleted outright, as a volume without a bin does; a link is removed, never followed. True
+// when nothing is left at the path; false when there was nothing or it could not be removed.
 bool deletePath(const std::string& path);
 
 }  // namespace hdi::core
