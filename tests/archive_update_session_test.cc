@@ -398,6 +398,13 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
         "b/Font.ttf", "one/MINT.pfb", "one/MINT.pfm", "two/MintOT-Regular.otf", "a/Foo.otf",
         "b/Foo.ttf", "one/Caf\u00e9.pfb", "one/Cafe\u0301.pfm"})
     writeFile(work / file, std::string("the bytes of ") + file);
+  // Type 1 fonts: two whose files share a stem, ignoring case, and one in two formats.
+  const std::string pair = "P\u00e4ar", capitalPair = "P\u00c4AR", greeting = "Gr\u00fc\u00dfe";
+  for (const std::string& file :
+       {"a/" + pair + ".pfb", "a/" + pair + ".pfm", "b/" + capitalPair + ".pfb",
+        "b/" + capitalPair + ".afm", "a/" + greeting + ".pfb", "a/" + greeting + ".pfm",
+        "b/" + greeting + ".pfa", "b/" + greeting + ".afm"})
+    writeFile(work / file, std::string("the bytes of ") + file);
   writeFile(work / "two/Euro.pfb", readFile(work / "one/Euro.pfb"));
   writeFile(work / "two/Ink.pfb", readFile(work / "one/Ink.pfb"));
   writeFile(work / "two/INK.PFM", "the metrics, revised");
@@ -419,7 +426,17 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
             {"FooSerif", "Foo Serif", {"a/Foo.otf"}, true},
             {"FooSans", "Foo Sans", {"b/Foo.ttf"}, true},
             // The metrics file's name decomposed, the outline's composed.
-            {"Cafe-Roman", "Caf\u00e9 Roman", {"one/Caf\u00e9.pfb", "one/Cafe\u0301.pfm"}, true}});
+            {"Cafe-Roman", "Caf\u00e9 Roman", {"one/Caf\u00e9.pfb", "one/Cafe\u0301.pfm"}, true},
+            {"PairA", "Pair A", {"a/" + pair + ".pfb", "a/" + pair + ".pfm"}, true},
+            {"PairB", "Pair B", {"b/" + capitalPair + ".pfb", "b/" + capitalPair + ".afm"}, true},
+            {"Gruesse-Win",
+             greeting + " Win",
+             {"a/" + greeting + ".pfb", "a/" + greeting + ".pfm"},
+             true},
+            {"Gruesse-Mac",
+             greeting + " Mac",
+             {"b/" + greeting + ".pfa", "b/" + greeting + ".afm"},
+             true}});
   // The second computer knows Euro Roman's outline alone.
   writeCatalogue(two, {{"Present-Regular", "Present Regular", {"one/Present.ttf"}, true},
                        {"Sans-Bold", "Sans Bold", {"one/SansBold.ttf"}, true},
@@ -494,6 +511,14 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        kAutoOn,
        {keptBack("", "Euro.pfm")},
        {}},
+      // The font's outline is not the last file the rebuild writes.
+      {"a font with fewer files here, then another font, a save",
+       {{{"Euro-Roman", "one "}, {"Present-Regular", "two"}}},
+       two,
+       {{{"Euro-Roman", "one "}, {"Present-Regular", "two"}}},
+       kAutoOn,
+       {keptBack("", "Euro.pfm")},
+       {}},
       {"a font with fewer files here, Update",
        {{{"Euro-Roman", "one"}}},
        two,
@@ -563,6 +588,21 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        kAutoOn,
        kNoLines,
        {"Foo.ttf", "Present.ttf"}},
+      // A metrics file goes with its own outline only, not with another font's of its stem.
+      {"two Type 1 fonts of one stem, the first left the text",
+       {{{"PairA", "one "}, {"PairB", "two"}}},
+       one,
+       {{{"PairB", "one"}}},
+       kAutoOn,
+       kNoLines,
+       {capitalPair + ".afm", capitalPair + ".pfb"}},
+      {"a Type 1 font in another format",
+       {{{"Gruesse-Win", "one"}}},
+       one,
+       {{{"Gruesse-Mac", "one"}}},
+       kAutoOn,
+       kNoLines,
+       {greeting + ".afm", greeting + ".pfa"}},
       {"a font that left the text",
        {nowhere},
        two,
