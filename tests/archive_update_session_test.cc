@@ -1,8 +1,9 @@
 // Updating a document's archive in sessions of the real host: a failed update keeps the archive
 // that was there, an archive written elsewhere keeps its password, a font this computer has no
 // file for is not dropped without a question, the workspace leaves at most one copy in the
-// trash, or none where there is no trash, font files that share a name are all kept, and the
-// host makes its temporary folder the user's alone only where it makes it.
+// trash, or none where there is no trash, font files that share a name are all kept (a font's
+// files under one number), and the host makes its temporary folder the user's alone only where
+// it makes it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -589,6 +590,13 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        kNoLines,
        {"Foo.ttf", "Present.ttf"}},
       // A metrics file goes with its own outline only, not with another font's of its stem.
+      {"two Type 1 fonts of one stem, the second left the text",
+       {{{"PairA", "one "}, {"PairB", "two"}}},
+       one,
+       {{{"PairA", "one"}}},
+       kAutoOn,
+       kNoLines,
+       {pair + ".pfb", pair + ".pfm"}},
       {"two Type 1 fonts of one stem, the first left the text",
        {{{"PairA", "one "}, {"PairB", "two"}}},
        one,
@@ -901,6 +909,12 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
   const std::string longName = repeated("\u00e9", 125) + "x.ttf";
   writeFile(work / "g" / longName, "Long's file");
   writeFile(work / "h" / longName, "Longer's file");
+  writeFile(work / "a/P\u00e4ar.pfb", "Pair A's outline");
+  writeFile(work / "a/P\u00e4ar.pfm", "Pair A's metrics");
+  writeFile(work / "b/P\u00c4AR.pfb", "Pair B's outline");
+  writeFile(work / "b/P\u00c4AR.afm", "Pair B's metrics");
+  writeFile(work / "c/P\u00c4AR.inf", "Pair C's metrics");
+  writeFile(work / "d/P\u00e4ar.pfb", "another outline");
   writeCatalogue(work / "fonts.json", {{"Alpha", "Alpha", {"a/Font.ttf"}, true},
                                        {"AlphaTwin", "Alpha Twin", {"a/Font.ttf"}, true},
                                        {"AlphaAlias", "Alpha Alias", {"a/../a/Font.ttf"}, true},
@@ -914,7 +928,12 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
                                        {"Decomposed", "Decomposed", {"g/C\u0327e\u0301.otf"}, true},
                                        {"Composed", "Composed", {"h/\u00c7\u00e9.otf"}, true},
                                        {"Long", "Long", {"g/" + longName}, true},
-                                       {"Longer", "Longer", {"h/" + longName}, true}});
+                                       {"Longer", "Longer", {"h/" + longName}, true},
+                                       {"PairA", "Pair A", {"a/P\u00e4ar.pfb", "a/P\u00e4ar.pfm"}},
+                                       {"PairB", "Pair B", {"b/P\u00c4AR.pfb", "b/P\u00c4AR.afm"}},
+                                       // Pair B's outline with metrics of its own.
+                                       {"PairC", "Pair C", {"b/P\u00c4AR.pfb", "c/P\u00c4AR.inf"}},
+                                       {"Twice", "Twice", {"a/P\u00e4ar.pfb", "d/P\u00e4ar.pfb"}}});
   using Members = std::vector<std::pair<std::string, std::string>>;
   const struct {
     const char* what;
@@ -965,6 +984,27 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
        {{{"Long", "one "}, {"Longer", "two"}}},
        {{repeated("\u00e9", 124) + " 2.ttf", "Longer's file"}, {longName, "Long's file"}},
        "Contains fonts:\nLong\nLonger"},
+      // A font's files take one number together, so a metrics file sits beside its own outline.
+      {"two Type 1 fonts of one stem",
+       {{{"PairA", "one "}, {"PairB", "two"}}},
+       {{"P\u00c4AR 2.afm", "Pair B's metrics"},
+        {"P\u00c4AR 2.pfb", "Pair B's outline"},
+        {"P\u00e4ar.pfb", "Pair A's outline"},
+        {"P\u00e4ar.pfm", "Pair A's metrics"}},
+       "Contains fonts:\nPair A\nPair B"},
+      // The file stored before keeps its name, and the font's other file joins it.
+      {"a font one of whose files another font stored",
+       {{{"PairA", "one "}, {"PairB", "two "}, {"PairC", "three"}}},
+       {{"P\u00c4AR 2.afm", "Pair B's metrics"},
+        {"P\u00c4AR 2.inf", "Pair C's metrics"},
+        {"P\u00c4AR 2.pfb", "Pair B's outline"},
+        {"P\u00e4ar.pfb", "Pair A's outline"},
+        {"P\u00e4ar.pfm", "Pair A's metrics"}},
+       "Contains fonts:\nPair A\nPair B\nPair C"},
+      {"two files of one font, one name",
+       {{{"Twice", "one"}}},
+       {{"P\u00e4ar 2.pfb", "another outline"}, {"P\u00e4ar.pfb", "Pair A's outline"}},
+       "Contains fonts:\nTwice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
