@@ -79,6 +79,11 @@ FontGathering::CopyName FontGathering::copyName(const FontFile& file, int number
   return {nameUnder(file.name, number), number};
 }
 
+bool FontGathering::isNotCopied(const ai::UnicodeString& name) const {
+  return std::any_of(notCopiedNames_.begin(), notCopiedNames_.end(),
+                     [&](const ai::UnicodeString& line) { return line.compare(name) == 0; });
+}
+
 void FontGathering::gatherRun(const hdi::core::TextRange& run) {
   if (failed_) return;
   const AIFontKey key = fontKeyOf(run);
@@ -125,8 +130,10 @@ void FontGathering::gatherRun(const hdi::core::TextRange& run) {
   if (notActivated && fileCount > 0) {
     ai::UnicodeString notActivatedName;
     if (sAIFont->getFontName(key, notActivatedName.ref(), false) == kAINoError &&
-        notCopied_.find(notActivatedName) == ai::UnicodeString::npos)
+        !isNotCopied(notActivatedName)) {
       notCopied_.append(notActivatedName).append(ai::UnicodeString("\n"));
+      notCopiedNames_.push_back(notActivatedName);
+    }
     anyNotCopied_ = true;
   }
 }

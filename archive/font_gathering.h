@@ -37,6 +37,8 @@ class FontGathering {
   std::vector<ai::UnicodeString>& archivedNames() { return archivedNames_; }
   // The names of fonts not activated, each followed by a line break, each once.
   const ai::UnicodeString& notCopied() const { return notCopied_; }
+  // Whether `name` is a whole line of notCopied(), not a piece of another font's name there.
+  bool isNotCopied(const ai::UnicodeString& name) const;
   bool anyNotCopied() const { return anyNotCopied_; }
 
  private:
@@ -63,6 +65,7 @@ class FontGathering {
   std::vector<std::string> copiedFiles_;
   std::vector<ai::UnicodeString> archivedNames_;
   ai::UnicodeString notCopied_;
+  std::vector<ai::UnicodeString> notCopiedNames_;
   bool anyNotCopied_ = false;
   bool failed_ = false;
 };

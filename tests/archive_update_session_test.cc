@@ -2,8 +2,8 @@
 // that was there, an archive written elsewhere keeps its password, a font this computer has no
 // file for is not dropped without a question, the workspace leaves at most one copy in the
 // trash, or none where there is no trash, font files that share a name are all kept (a font's
-// files under one number), and the host makes its temporary folder the user's alone only where
-// it makes it.
+// files under one number), a font is listed and told not activated by its whole name, and the
+// host makes its temporary folder the user's alone only where it makes it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -1015,6 +1015,41 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
     ASSERT_EQ(record.size(), 5u);
     EXPECT_EQ(record[3], "unicode:" + c.fontList);
     EXPECT_EQ(zipContentsInFile(file), c.members);
+  }
+}
+
+// "Sans" occurs in "Sans Bold", and is another font all the same.
+TEST_F(ArchiveUpdateSession, AFontIsListedAndToldNotActivatedByItsWholeName) {
+  writeFile(work / "a/Sans.ttf", "Sans's file");
+  writeFile(work / "a/SansBold.ttf", "Sans Bold's file");
+  const struct {
+    const char* what;
+    bool sansActivated;
+    std::string toldNotActivated;
+    std::string fontList;
+  } cases[] = {
+      {"Sans Bold not activated", true, "Sans Bold\\n", "Contains fonts:\nSans"},
+      {"both not activated", false, "Sans Bold\\nSans\\n", "Contains fonts:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeCatalogue(work / "names.json", {{"Sans", "Sans", {"a/Sans.ttf"}, c.sansActivated},
+                                         {"Sans-Bold", "Sans Bold", {"a/SansBold.ttf"}, false}});
+    const auto file = document("Poster", {{{"Sans-Bold", "one "}, {"Sans", "two"}}});
+    const SessionResult result =
+        runWith(work / "names.json", {}, file, std::string(kUpdate) + kShowPanel);
+    EXPECT_EQ(messages(result),
+              std::vector<std::string>{"host-alert: These Fonts are not Activated and Could Not "
+                                       "Be Copied by Typecask:\\n\\n" +
+                                       c.toldNotActivated})
+        << result.output;
+    const auto record = describeRecordInFile(file);
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[3], "unicode:" + c.fontList);
+    EXPECT_EQ(zipMembersInFile(file), (std::vector<std::string>{"Sans.ttf", "SansBold.ttf"}));
+    const ShownWindow panel = lastShownWindow(result.output);
+    ASSERT_EQ(panel.widgets.size(), 9u) << result.output;
+    EXPECT_EQ(panel.widgets[2].tooltip, c.sansActivated ? escapedLines(c.fontList) : kNoFontsTip);
   }
 }
 
