@@ -1018,6 +1018,23 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
   }
 }
 
+// Names that are not UTF-8 fold their ASCII letters alone, "Z" as well.
+TEST_F(ArchiveUpdateSession, FileNamesThatAreNotUtf8AreComparedByTheirAsciiLetters) {
+  const std::string upper = "Z\xC4.ttf", lower = "z\xC4.ttf";
+  const auto installed = work / "installed";
+  writeFile(installed / "one" / upper, readFile(installedFontFile("DejaVuSans")));
+  writeFile(installed / "two" / lower, readFile(installedFontFile("DejaVuSerif")));
+  writeFile(work / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
+                                     (installed / "one").string() + "</dir><dir>" +
+                                     (installed / "two").string() + "</dir><cachedir>" +
+                                     (work / "fontconfig").string() + "</cachedir></fontconfig>\n");
+  const auto file = document("Poster", {{{"DejaVuSans", "one "}, {"DejaVuSerif", "two"}}});
+  const SessionResult result = runWith(
+      work / "fonts.json", {"FONTCONFIG_FILE=" + (work / "fonts.conf").string()}, file, kUpdate);
+  EXPECT_EQ(messages(result), kNoLines) << result.output;
+  EXPECT_EQ(zipMembersInFile(file), (std::vector<std::string>{upper, "z\xC4 2.ttf"}));
+}
+
 // "Sans" occurs in "Sans Bold", and is another font all the same.
 TEST_F(ArchiveUpdateSession, AFontIsListedAndToldNotActivatedByItsWholeName) {
   writeFile(work / "a/Sans.ttf", "Sans's file");
