@@ -51,10 +51,10 @@ std::vector<std::string> filesForZip(std::vector<std::string> files) {
   return files;
 }
 
-// "Contains fonts:" and a line per archived font, in the host's order, each once; a font named
-// anywhere in the not-copied text is left out.
-ai::UnicodeString fontList(std::vector<ai::UnicodeString>& names,
-                           const ai::UnicodeString& notCopied) {
+// "Contains fonts:" and a line per archived font, in the host's order, each once; a font that is
+// a line of the not-copied text is left out.
+ai::UnicodeString fontList(FontGathering& gathering) {
+  std::vector<ai::UnicodeString>& names = gathering.archivedNames();
   std::sort(names.begin(), names.end(), [](const ai::UnicodeString& a, const ai::UnicodeString& b) {
     return a.compare(b) < 0;
   });
@@ -66,7 +66,7 @@ ai::UnicodeString fontList(std::vector<ai::UnicodeString>& names,
   ai::UnicodeString list{std::string(kFontListHeading)};
   const ai::UnicodeString lineBreak{std::string("\n")};
   for (const auto& name : names)
-    if (notCopied.find(name) == ai::UnicodeString::npos) list.append(lineBreak).append(name);
+    if (!gathering.isNotCopied(name)) list.append(lineBreak).append(name);
   return list;
 }
 
@@ -135,7 +135,7 @@ AIErr Plugin::buildArchive(AIArrayRef archiveRecord) {
     }
   }
 
-  const ai::UnicodeString list = fontList(gathering.archivedNames(), gathering.notCopied());
+  const ai::UnicodeString list = fontList(gathering);
   const std::string listText = list.asUTF8();
   if (!listText.empty() && listText.back() != ':') archiveTooltip = listText;
   const AIErr result = appendEntry(archiveRecord, sAIEntry->fromUnicodeString(list.ref()));

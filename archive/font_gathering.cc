@@ -30,6 +30,11 @@ bool hasAllFilesHere(AIFontKey key) {
   return true;
 }
 
+// The file's name under a font's number.
+std::string nameUnder(const std::string& name, int number) {
+  return number == 1 ? name : numberedName(name, number);
+}
+
 }  // namespace
 
 AIFontKey fontKeyOf(const hdi::core::TextRange& run) {
@@ -43,13 +48,40 @@ AIFontKey fontKeyOf(const hdi::core::TextRange& run) {
   return engineKey ? engineKey : key;
 }
 
-std::string FontGathering::copyName(const std::string& file, const std::string& name) const {
-  if (const auto known = copyNames_.find(file); known != copyNames_.end()) return known->second;
-  // The ZIP is flat, so a second file of one name would replace the first.
-  std::string candidate = name;
-  for (int number = 2; takenNames_.count(foldedName(candidate)); ++number)
-    candidate = numberedName(name, number);
-  return candidate;
+bool FontGathering::namesFreeUnder(const std::vector<FontFile>& files, int number) const {
+  for (const FontFile& file : files)
+    if (!copyNames_.count(file.real) && takenNames_.count(foldedName(nameUnder(file.name, number))))
+      return false;
+  return true;
+}
+
+// The ZIP is flat, so a second file of one name would replace the first; and a metrics file
+// numbered apart from its outline would sit beside another font's. So the font's files take the
+// lowest number that frees all their names. A file copied before keeps its name, and the others
+// join its number where their names are free there.
+int FontGathering::fontNumber(const std::vector<FontFile>& files) const {
+  std::set<int> storedNumbers;
+  for (const FontFile& file : files)
+    if (const auto known = copyNames_.find(file.real); known != copyNames_.end())
+      storedNumbers.insert(known->second.number);
+  for (const int number : storedNumbers)
+    if (namesFreeUnder(files, number)) return number;
+  int number = 1;
+  while (!namesFreeUnder(files, number)) ++number;
+  return number;
+}
+
+FontGathering::CopyName FontGathering::copyName(const FontFile& file, int number) const {
+  if (const auto known = copyNames_.find(file.real); known != copyNames_.end())
+    return known->second;
+  // Taken only where two files of the font share a name: the later one goes on alone.
+  while (takenNames_.count(foldedName(nameUnder(file.name, number)))) ++number;
+  return {nameUnder(file.name, number), number};
+}
+
+bool FontGathering::isNotCopied(const ai::UnicodeString& name) const {
+  return std::any_of(notCopiedNames_.begin(), notCopiedNames_.end(),
+                     [&](const ai::UnicodeString& line) { return line.compare(name) == 0; });
 }
 
 void FontGathering::gatherRun(const hdi::core::TextRange& run) {
@@ -63,39 +95,46 @@ void FontGathering::gatherRun(const hdi::core::TextRange& run) {
   const bool notActivated =
       countResult != kAINoError || information.activationState != kAIFontActivated;
 
+  std::vector<FontFile> files;
   for (uint32_t index = 0; index < fileCount; ++index) {
     ai::FilePath file;
-    if (sAIFont->getFontFilePath(key, index, file.ref()) == kAINoError) {
-      const std::string source = file.fullPath(false).asUTF8();
-      // A file named two ways ("a/../a/Font.ttf", a link) is one file, stored once.
-      std::error_code error;
-      std::string real = std::filesystem::canonical(source, error).string();
-      if (error) real = source;
-      ai::UnicodeString name;
-      sAIFont->getFontName(key, name.ref(), false);
-      const std::string copy = copyName(real, file.fileName(false).asUTF8());
-      const std::string destination = workspace_ + copy;
-      switch (hdi::core::copyFile(source, destination)) {
-        case hdi::core::CopyResult::Copied:
-          copyNames_.emplace(real, copy);
-          takenNames_.insert(foldedName(copy));
-          copiedFiles_.push_back(destination);
-          archivedNames_.push_back(name);
-          break;
-        case hdi::core::CopyResult::SourceMissing:
-          break;
-        case hdi::core::CopyResult::Failed:
-          failed_ = true;
-          return;
-      }
+    if (sAIFont->getFontFilePath(key, index, file.ref()) != kAINoError) continue;
+    const std::string source = file.fullPath(false).asUTF8();
+    // A file named two ways ("a/../a/Font.ttf", a link) is one file, stored once.
+    std::error_code error;
+    std::string real = std::filesystem::canonical(source, error).string();
+    if (error) real = source;
+    files.push_back({source, real, file.fileName(false).asUTF8()});
+  }
+  ai::UnicodeString name;
+  sAIFont->getFontName(key, name.ref(), false);
+  const int number = fontNumber(files);
+  for (const FontFile& file : files) {
+    const CopyName copy = copyName(file, number);
+    const std::string destination = workspace_ + copy.name;
+    switch (hdi::core::copyFile(file.source, destination)) {
+      case hdi::core::CopyResult::Copied:
+        copyNames_.emplace(file.real, copy);
+        takenNames_.insert(foldedName(copy.name));
+        copiedFiles_.push_back(destination);
+        archivedNames_.push_back(name);
+        break;
+      case hdi::core::CopyResult::SourceMissing:
+        break;
+      case hdi::core::CopyResult::Failed:
+        failed_ = true;
+        return;
     }
-    if (notActivated) {
-      ai::UnicodeString name;
-      if (sAIFont->getFontName(key, name.ref(), false) == kAINoError &&
-          notCopied_.find(name) == ai::UnicodeString::npos)
-        notCopied_.append(name).append(ai::UnicodeString("\n"));
-      anyNotCopied_ = true;
+  }
+  // A font the host names no file for left nothing behind to tell of.
+  if (notActivated && fileCount > 0) {
+    ai::UnicodeString notActivatedName;
+    if (sAIFont->getFontName(key, notActivatedName.ref(), false) == kAINoError &&
+        !isNotCopied(notActivatedName)) {
+      notCopied_.append(notActivatedName).append(ai::UnicodeString("\n"));
+      notCopiedNames_.push_back(notActivatedName);
     }
+    anyNotCopied_ = true;
   }
 }
 

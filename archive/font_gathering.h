@@ -29,24 +29,43 @@ class FontGathering {
   // A copy failed for another reason than a missing source (a full disk, say).
   bool failed() const { return failed_; }
   // Paths of the copies in the workspace, one per copy made (repeats included). A file of the
-  // same name as one copied before from another place is kept under a name of its own.
+  // same name as one copied before from another place is kept under a name of its own, and the
+  // files of one font take one number together (`Font 2.pfb`, `Font 2.afm`), so that a Type 1
+  // font's outline and metrics keep one stem.
   std::vector<std::string>& copiedFiles() { return copiedFiles_; }
   // The font's name for each copy made.
   std::vector<ai::UnicodeString>& archivedNames() { return archivedNames_; }
   // The names of fonts not activated, each followed by a line break, each once.
   const ai::UnicodeString& notCopied() const { return notCopied_; }
+  // Whether `name` is a whole line of notCopied(), not a piece of another font's name there.
+  bool isNotCopied(const ai::UnicodeString& name) const;
   bool anyNotCopied() const { return anyNotCopied_; }
 
  private:
-  // The name in the workspace for the file whose real path is `file` and own name `name`.
-  std::string copyName(const std::string& file, const std::string& name) const;
+  struct FontFile {
+    std::string source;
+    std::string real;  // the real path, which tells a file named two ways
+    std::string name;  // its own name
+  };
+  struct CopyName {
+    std::string name;
+    int number;  // 1 for the file's own name
+  };
+
+  // The number that one font's files take together.
+  int fontNumber(const std::vector<FontFile>& files) const;
+  // Whether the files not copied before have names no copy has taken under `number`.
+  bool namesFreeUnder(const std::vector<FontFile>& files, int number) const;
+  // The name the file was copied under before, else its name under `number`.
+  CopyName copyName(const FontFile& file, int number) const;
 
   std::string workspace_;
-  std::map<std::string, std::string> copyNames_;  // a file's real path to its name in the workspace
-  std::set<std::string> takenNames_;              // folded, as names in the ZIP are compared
+  std::map<std::string, CopyName> copyNames_;  // by the real path of each file copied
+  std::set<std::string> takenNames_;           // folded, as names in the ZIP are compared
   std::vector<std::string> copiedFiles_;
   std::vector<ai::UnicodeString> archivedNames_;
   ai::UnicodeString notCopied_;
+  std::vector<ai::UnicodeString> notCopiedNames_;
   bool anyNotCopied_ = false;
   bool failed_ = false;
 };

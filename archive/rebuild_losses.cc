@@ -15,6 +15,7 @@ size_t stemLength(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? name.size() : dot;
 }
 
+// Whole stems: "EuroBold.pfm" is no file of "Euro.pfb".
 bool sameStem(const std::string& a, const std::string& b) {
   return a.compare(0, stemLength(a), b, 0, stemLength(b)) == 0;
 }
@@ -39,20 +40,29 @@ std::vector<std::string> lostMembers(const std::vector<ZipMember>& archived,
                                      const std::vector<ZipMember>& rebuilt, bool fontsLackFiles) {
   std::vector<std::string> rebuiltNames;
   for (const ZipMember& member : rebuilt) rebuiltNames.push_back(foldedName(member.name));
-  std::vector<std::string> lost;
+  const auto written = [&](const std::string& folded) {
+    return std::find(rebuiltNames.begin(), rebuiltNames.end(), folded) != rebuiltNames.end();
+  };
+  std::vector<std::string> names;
+  std::vector<bool> kept;
   for (const ZipMember& member : archived) {
-    const std::string name = foldedName(member.name);
-    bool kept = false, replaced = false, outlineWritten = false;
-    for (size_t i = 0; i < rebuilt.size(); ++i) {
-      const bool sameName = rebuiltNames[i] == name;
-      kept = kept || (sameName && rebuilt[i].crc == member.crc && rebuilt[i].size == member.size);
-      replaced = replaced || sameName;
-      outlineWritten =
-          outlineWritten || (isType1Outline(rebuiltNames[i]) && sameStem(rebuiltNames[i], name));
-    }
-    if (kept) continue;
-    if (fontsLackFiles || (isType1Metrics(name) && outlineWritten && !replaced))
-      lost.push_back(member.name);
+    names.push_back(foldedName(member.name));
+    bool same = false;
+    for (size_t i = 0; i < rebuilt.size(); ++i)
+      same = same || (rebuiltNames[i] == names.back() && rebuilt[i].crc == member.crc &&
+                      rebuilt[i].size == member.size);
+    kept.push_back(same);
+  }
+  const auto outlineKept = [&](const std::string& metrics) {
+    for (size_t i = 0; i < archived.size(); ++i)
+      if (kept[i] && isType1Outline(names[i]) && sameStem(names[i], metrics)) return true;
+    return false;
+  };
+  std::vector<std::string> lost;
+  for (size_t i = 0; i < archived.size(); ++i) {
+    if (kept[i]) continue;
+    if (fontsLackFiles || (isType1Metrics(names[i]) && !written(names[i]) && outlineKept(names[i])))
+      lost.push_back(archived[i].name);
   }
   return lost;
 }

@@ -194,19 +194,28 @@ TEST_F(ArchiveCreation, NotActivatedFontsAreArchivedButNotListed) {
   EXPECT_EQ(record().size(), 5u);
 }
 
-TEST_F(ArchiveCreation, AFontInsideANotActivatedFontsNameIsLeftOut) {
+// "DejaVu Sans" occurs in "DejaVu Sans Bold", and is still another font.
+TEST_F(ArchiveCreation, AFontIsLeftOutOfTheListOnlyByItsOwnName) {
   useCatalogue(
       {{"DejaVuSans-Bold", "DejaVu Sans Bold", {installedFontFile("DejaVuSans-Bold")}, false}});
   open({{{"DejaVuSans", "Sans"}, {"DejaVuSans-Bold", "Sans Bold"}, {"DejaVuSerif", "Serif"}}});
   const auto lines = update();
   EXPECT_EQ(lines.back(), kNotActivatedAlert + "DejaVu Sans Bold\\n");
-  EXPECT_EQ(record()[3], "unicode:Contains fonts:\nDejaVu Serif")
-      << "\"DejaVu Sans\" occurs in \"DejaVu Sans Bold\"";
+  EXPECT_EQ(record()[3], "unicode:Contains fonts:\nDejaVu Sans\nDejaVu Serif");
   EXPECT_EQ(memberNames(zipOfRecord(*currentRecord(app.host()))),
             (std::vector<std::string>{"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", "DejaVuSerif.ttf"}));
 
   useCatalogue(
       {{"DejaVuSans-Bold", "DejaVu Sans Bold", {installedFontFile("DejaVuSans-Bold")}, false},
+       {"DejaVuSans", "DejaVu Sans", {installedFontFile("DejaVuSans")}, false}});
+  open({{{"DejaVuSans-Bold", "Sans Bold"}, {"DejaVuSans", "Sans"}, {"DejaVuSerif", "Serif"}}});
+  EXPECT_EQ(update().back(), kNotActivatedAlert + "DejaVu Sans Bold\\nDejaVu Sans\\n")
+      << "each named once, by its whole name";
+  EXPECT_EQ(record()[3], "unicode:Contains fonts:\nDejaVu Serif");
+
+  useCatalogue(
+      {{"DejaVuSans-Bold", "DejaVu Sans Bold", {installedFontFile("DejaVuSans-Bold")}, false},
+       {"DejaVuSans", "DejaVu Sans", {installedFontFile("DejaVuSans")}, false},
        {"DejaVuSerif", "DejaVu Serif", {installedFontFile("DejaVuSerif")}, false}});
   update();
   EXPECT_EQ(record()[3], "unicode:Contains fonts:");

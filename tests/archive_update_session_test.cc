@@ -1,7 +1,8 @@
 // Updating a document's archive in sessions of the real host: a failed update keeps the archive
 // that was there, an archive written elsewhere keeps its password, a font this computer has no
 // file for is not dropped without a question, the workspace leaves at most one copy in the
-// trash, or none where there is no trash, font files that share a name are all kept, and the
+// trash, or none where there is no trash, font files that share a name are all kept (a font's
+// files under one number), a font is listed and told not activated by its whole name, and the
 // host makes its temporary folder the user's alone only where it makes it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -398,6 +399,13 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
         "b/Font.ttf", "one/MINT.pfb", "one/MINT.pfm", "two/MintOT-Regular.otf", "a/Foo.otf",
         "b/Foo.ttf", "one/Caf\u00e9.pfb", "one/Cafe\u0301.pfm"})
     writeFile(work / file, std::string("the bytes of ") + file);
+  // Type 1 fonts: two whose files share a stem, ignoring case, and one in two formats.
+  const std::string pair = "P\u00e4ar", capitalPair = "P\u00c4AR", greeting = "Gr\u00fc\u00dfe";
+  for (const std::string& file :
+       {"a/" + pair + ".pfb", "a/" + pair + ".pfm", "b/" + capitalPair + ".pfb",
+        "b/" + capitalPair + ".afm", "a/" + greeting + ".pfb", "a/" + greeting + ".pfm",
+        "b/" + greeting + ".pfa", "b/" + greeting + ".afm"})
+    writeFile(work / file, std::string("the bytes of ") + file);
   writeFile(work / "two/Euro.pfb", readFile(work / "one/Euro.pfb"));
   writeFile(work / "two/Ink.pfb", readFile(work / "one/Ink.pfb"));
   writeFile(work / "two/INK.PFM", "the metrics, revised");
@@ -419,7 +427,17 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
             {"FooSerif", "Foo Serif", {"a/Foo.otf"}, true},
             {"FooSans", "Foo Sans", {"b/Foo.ttf"}, true},
             // The metrics file's name decomposed, the outline's composed.
-            {"Cafe-Roman", "Caf\u00e9 Roman", {"one/Caf\u00e9.pfb", "one/Cafe\u0301.pfm"}, true}});
+            {"Cafe-Roman", "Caf\u00e9 Roman", {"one/Caf\u00e9.pfb", "one/Cafe\u0301.pfm"}, true},
+            {"PairA", "Pair A", {"a/" + pair + ".pfb", "a/" + pair + ".pfm"}, true},
+            {"PairB", "Pair B", {"b/" + capitalPair + ".pfb", "b/" + capitalPair + ".afm"}, true},
+            {"Gruesse-Win",
+             greeting + " Win",
+             {"a/" + greeting + ".pfb", "a/" + greeting + ".pfm"},
+             true},
+            {"Gruesse-Mac",
+             greeting + " Mac",
+             {"b/" + greeting + ".pfa", "b/" + greeting + ".afm"},
+             true}});
   // The second computer knows Euro Roman's outline alone.
   writeCatalogue(two, {{"Present-Regular", "Present Regular", {"one/Present.ttf"}, true},
                        {"Sans-Bold", "Sans Bold", {"one/SansBold.ttf"}, true},
@@ -494,6 +512,14 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        kAutoOn,
        {keptBack("", "Euro.pfm")},
        {}},
+      // The font's outline is not the last file the rebuild writes.
+      {"a font with fewer files here, then another font, a save",
+       {{{"Euro-Roman", "one "}, {"Present-Regular", "two"}}},
+       two,
+       {{{"Euro-Roman", "one "}, {"Present-Regular", "two"}}},
+       kAutoOn,
+       {keptBack("", "Euro.pfm")},
+       {}},
       {"a font with fewer files here, Update",
        {{{"Euro-Roman", "one"}}},
        two,
@@ -563,6 +589,28 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        kAutoOn,
        kNoLines,
        {"Foo.ttf", "Present.ttf"}},
+      // A metrics file goes with its own outline only, not with another font's of its stem.
+      {"two Type 1 fonts of one stem, the second left the text",
+       {{{"PairA", "one "}, {"PairB", "two"}}},
+       one,
+       {{{"PairA", "one"}}},
+       kAutoOn,
+       kNoLines,
+       {pair + ".pfb", pair + ".pfm"}},
+      {"two Type 1 fonts of one stem, the first left the text",
+       {{{"PairA", "one "}, {"PairB", "two"}}},
+       one,
+       {{{"PairB", "one"}}},
+       kAutoOn,
+       kNoLines,
+       {capitalPair + ".afm", capitalPair + ".pfb"}},
+      {"a Type 1 font in another format",
+       {{{"Gruesse-Win", "one"}}},
+       one,
+       {{{"Gruesse-Mac", "one"}}},
+       kAutoOn,
+       kNoLines,
+       {greeting + ".afm", greeting + ".pfa"}},
       {"a font that left the text",
        {nowhere},
        two,
@@ -861,6 +909,12 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
   const std::string longName = repeated("\u00e9", 125) + "x.ttf";
   writeFile(work / "g" / longName, "Long's file");
   writeFile(work / "h" / longName, "Longer's file");
+  writeFile(work / "a/P\u00e4ar.pfb", "Pair A's outline");
+  writeFile(work / "a/P\u00e4ar.pfm", "Pair A's metrics");
+  writeFile(work / "b/P\u00c4AR.pfb", "Pair B's outline");
+  writeFile(work / "b/P\u00c4AR.afm", "Pair B's metrics");
+  writeFile(work / "c/P\u00c4AR.inf", "Pair C's metrics");
+  writeFile(work / "d/P\u00e4ar.pfb", "another outline");
   writeCatalogue(work / "fonts.json", {{"Alpha", "Alpha", {"a/Font.ttf"}, true},
                                        {"AlphaTwin", "Alpha Twin", {"a/Font.ttf"}, true},
                                        {"AlphaAlias", "Alpha Alias", {"a/../a/Font.ttf"}, true},
@@ -874,7 +928,12 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
                                        {"Decomposed", "Decomposed", {"g/C\u0327e\u0301.otf"}, true},
                                        {"Composed", "Composed", {"h/\u00c7\u00e9.otf"}, true},
                                        {"Long", "Long", {"g/" + longName}, true},
-                                       {"Longer", "Longer", {"h/" + longName}, true}});
+                                       {"Longer", "Longer", {"h/" + longName}, true},
+                                       {"PairA", "Pair A", {"a/P\u00e4ar.pfb", "a/P\u00e4ar.pfm"}},
+                                       {"PairB", "Pair B", {"b/P\u00c4AR.pfb", "b/P\u00c4AR.afm"}},
+                                       // Pair B's outline with metrics of its own.
+                                       {"PairC", "Pair C", {"b/P\u00c4AR.pfb", "c/P\u00c4AR.inf"}},
+                                       {"Twice", "Twice", {"a/P\u00e4ar.pfb", "d/P\u00e4ar.pfb"}}});
   using Members = std::vector<std::pair<std::string, std::string>>;
   const struct {
     const char* what;
@@ -925,6 +984,27 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
        {{{"Long", "one "}, {"Longer", "two"}}},
        {{repeated("\u00e9", 124) + " 2.ttf", "Longer's file"}, {longName, "Long's file"}},
        "Contains fonts:\nLong\nLonger"},
+      // A font's files take one number together, so a metrics file sits beside its own outline.
+      {"two Type 1 fonts of one stem",
+       {{{"PairA", "one "}, {"PairB", "two"}}},
+       {{"P\u00c4AR 2.afm", "Pair B's metrics"},
+        {"P\u00c4AR 2.pfb", "Pair B's outline"},
+        {"P\u00e4ar.pfb", "Pair A's outline"},
+        {"P\u00e4ar.pfm", "Pair A's metrics"}},
+       "Contains fonts:\nPair A\nPair B"},
+      // The file stored before keeps its name, and the font's other file joins it.
+      {"a font one of whose files another font stored",
+       {{{"PairA", "one "}, {"PairB", "two "}, {"PairC", "three"}}},
+       {{"P\u00c4AR 2.afm", "Pair B's metrics"},
+        {"P\u00c4AR 2.inf", "Pair C's metrics"},
+        {"P\u00c4AR 2.pfb", "Pair B's outline"},
+        {"P\u00e4ar.pfb", "Pair A's outline"},
+        {"P\u00e4ar.pfm", "Pair A's metrics"}},
+       "Contains fonts:\nPair A\nPair B\nPair C"},
+      {"two files of one font, one name",
+       {{{"Twice", "one"}}},
+       {{"P\u00e4ar 2.pfb", "another outline"}, {"P\u00e4ar.pfb", "Pair A's outline"}},
+       "Contains fonts:\nTwice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -935,6 +1015,58 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
     ASSERT_EQ(record.size(), 5u);
     EXPECT_EQ(record[3], "unicode:" + c.fontList);
     EXPECT_EQ(zipContentsInFile(file), c.members);
+  }
+}
+
+// Names that are not UTF-8 fold their ASCII letters alone, "Z" as well.
+TEST_F(ArchiveUpdateSession, FileNamesThatAreNotUtf8AreComparedByTheirAsciiLetters) {
+  const std::string upper = "Z\xC4.ttf", lower = "z\xC4.ttf";
+  const auto installed = work / "installed";
+  writeFile(installed / "one" / upper, readFile(installedFontFile("DejaVuSans")));
+  writeFile(installed / "two" / lower, readFile(installedFontFile("DejaVuSerif")));
+  writeFile(work / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
+                                     (installed / "one").string() + "</dir><dir>" +
+                                     (installed / "two").string() + "</dir><cachedir>" +
+                                     (work / "fontconfig").string() + "</cachedir></fontconfig>\n");
+  const auto file = document("Poster", {{{"DejaVuSans", "one "}, {"DejaVuSerif", "two"}}});
+  const SessionResult result = runWith(
+      work / "fonts.json", {"FONTCONFIG_FILE=" + (work / "fonts.conf").string()}, file, kUpdate);
+  EXPECT_EQ(messages(result), kNoLines) << result.output;
+  EXPECT_EQ(zipMembersInFile(file), (std::vector<std::string>{upper, "z\xC4 2.ttf"}));
+}
+
+// "Sans" occurs in "Sans Bold", and is another font all the same.
+TEST_F(ArchiveUpdateSession, AFontIsListedAndToldNotActivatedByItsWholeName) {
+  writeFile(work / "a/Sans.ttf", "Sans's file");
+  writeFile(work / "a/SansBold.ttf", "Sans Bold's file");
+  const struct {
+    const char* what;
+    bool sansActivated;
+    std::string toldNotActivated;
+    std::string fontList;
+  } cases[] = {
+      {"Sans Bold not activated", true, "Sans Bold\\n", "Contains fonts:\nSans"},
+      {"both not activated", false, "Sans Bold\\nSans\\n", "Contains fonts:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeCatalogue(work / "names.json", {{"Sans", "Sans", {"a/Sans.ttf"}, c.sansActivated},
+                                         {"Sans-Bold", "Sans Bold", {"a/SansBold.ttf"}, false}});
+    const auto file = document("Poster", {{{"Sans-Bold", "one "}, {"Sans", "two"}}});
+    const SessionResult result =
+        runWith(work / "names.json", {}, file, std::string(kUpdate) + kShowPanel);
+    EXPECT_EQ(messages(result),
+              std::vector<std::string>{"host-alert: These Fonts are not Activated and Could Not "
+                                       "Be Copied by Typecask:\\n\\n" +
+                                       c.toldNotActivated})
+        << result.output;
+    const auto record = describeRecordInFile(file);
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[3], "unicode:" + c.fontList);
+    EXPECT_EQ(zipMembersInFile(file), (std::vector<std::string>{"Sans.ttf", "SansBold.ttf"}));
+    const ShownWindow panel = lastShownWindow(result.output);
+    ASSERT_EQ(panel.widgets.size(), 9u) << result.output;
+    EXPECT_EQ(panel.widgets[2].tooltip, c.sansActivated ? escapedLines(c.fontList) : kNoFontsTip);
   }
 }
 

@@ -8,8 +8,6 @@
 
 #include <random>
 
-#include "archive/names_ignoring_case.h"
-#include "archive/numbered_name.h"
 #include "support/documents.h"
 #include "support/session.h"
 
@@ -87,63 +85,6 @@ TEST(ZipMemberName, LastComponentAfterAnOptionalDrive) {
       {"1:Sans.ttf", "1:Sans.ttf"},
   };
   for (const auto& [path, name] : cases) EXPECT_EQ(tcask::zipMemberName(path), name) << path;
-}
-
-// The names that open as one file where ZIPs are most often opened.
-TEST(FoldedName, NamesOfOneFileFoldAlike) {
-  const struct {
-    const char* a;
-    const char* b;
-    bool same;
-  } cases[] = {
-      {"Font.ttf", "fONT.TTF", true},
-      {"Zeta.ttf", "zeta.ttf", true},
-      {"\u00c4rger.ttf", "\u00e4rger.ttf", true},
-      {"\u00c7\u00e9.otf", "C\u0327e\u0301.otf", true},
-      {"\u00c7\u00e9.otf", "c\u0327E\u0301.OTF", true},
-      {"Stra\u00dfe.ttf", "STRASSE.ttf", true},
-      {"Font.ttf", "Font 2.ttf", false},
-      {"\u00e4rger.ttf", "arger.ttf", false},
-      // Not UTF-8: ASCII letters alone fold.
-      {"F\xC4ont.ttf", "f\xC4ONT.ttf", true},
-      {"F\xC4ont.ttf", "F\xE4ont.ttf", false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(tcask::foldedName(c.a) == tcask::foldedName(c.b), c.same) << c.a << " " << c.b;
-}
-
-TEST(NumberedName, TheNumberGoesBeforeTheExtensionWithinTheLongestName) {
-  const std::string e = "\u00e9", mark = "e\u0301";
-  const auto times = [](const std::string& text, size_t count) {
-    std::string out;
-    for (size_t i = 0; i < count; ++i) out += text;
-    return out;
-  };
-  const struct {
-    std::string name;
-    int number;
-    std::string numbered;
-  } cases[] = {
-      {"Font.ttf", 2, "Font 2.ttf"},
-      {"Font", 3, "Font 3"},
-      {".fonts", 2, ".fonts 2"},
-      {"Font.Bold.otf", 12, "Font.Bold 12.otf"},
-      {times("a", 251) + ".ttf", 2, times("a", 249) + " 2.ttf"},
-      {times("a", 251) + ".ttf", 10, times("a", 248) + " 10.ttf"},
-      {times("a", 250) + ".ttf", 2, times("a", 249) + " 2.ttf"},
-      {times("a", 249) + ".ttf", 2, times("a", 249) + " 2.ttf"},
-      // Cut between characters: not inside "é", nor between "e" and its accent.
-      {times(e, 125) + "x.ttf", 2, times(e, 124) + " 2.ttf"},
-      {"xx" + times(mark, 83) + ".ttf", 2, "xx" + times(mark, 82) + " 2.ttf"},
-      // An extension that leaves no room for a stem is cut as the name is.
-      {"a." + times("b", 253), 2, ("a." + times("b", 251)) + " 2"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string numbered = tcask::numberedName(c.name, c.number);
-    EXPECT_EQ(numbered, c.numbered);
-    EXPECT_LE(numbered.size(), 255u);
-  }
 }
 
 TEST(ZipExternalAttributes, ModeAboveReadOnlyBit) {

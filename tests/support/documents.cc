@@ -158,7 +158,7 @@ std::vector<std::pair<std::string, std::string>> zipMembers(const std::string& z
   }
   for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
     zip_stat_t stat;
-    zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+    zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &stat);
     std::string bytes(stat.size, '\0');
     zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
     if (!file || zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))

@@ -52,8 +52,8 @@ std::vector<std::string> describeRecordInFile(const std::filesystem::path& file)
 // Bytes of the ZIP held in entry 2 of a record.
 std::string zipOfRecord(const host::Array& record);
 
-// (name, bytes) of each member of a ZIP held in memory, in the ZIP's order; a ZIP or a member
-// that does not read is a test failure.
+// (name, bytes) of each member of a ZIP held in memory, in the ZIP's order, each name as stored
+// (also one that is not UTF-8); a ZIP or a member that does not read is a test failure.
 std::vector<std::pair<std::string, std::string>> zipMembers(const std::string& zip);
 
 // Runs a command line with /bin/sh; its standard output, and its exit status in *status.
