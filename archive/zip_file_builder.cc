@@ -66,10 +66,13 @@ uint32_t zipExternalAttributes(uint32_t mode) {
 
 int32_t writeZipFile(const char* zipPath, const char* const* paths, size_t count) {
   if (!zipPath || !*zipPath) return -1;
-  // The file is made (or emptied) at once, so a place that cannot be written fails here.
-  const int fd = ::open(zipPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The file is made (or emptied) at once, so a place that cannot be written fails here. It is
+  // read back at once, so its owner may read and write it whatever the umask took.
+  const int fd = ::open(zipPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
+  const bool usable = ::fchmod(fd, 0600) == 0;
   ::close(fd);
+  if (!usable) return -1;
   int error = 0;
   zip_t* archive = zip_open(zipPath, ZIP_TRUNCATE, &error);
   if (!archive) return -1;

@@ -266,8 +266,7 @@ TEST_F(OwnStateSession, WhatTheSessionMakesForItselfIsTheUsersAloneWhateverTheUm
     const fs::path document = home / "Poster.aidoc";
     writeDocument(document, {{{"DejaVuSans", "x"}}});
     makeOwnedFolder(document, kNobody, 0600);
-    // Copies of the fonts keep what the umask leaves them, which 0477 leaves unreadable.
-    const std::string update = umask == 0277 ? std::string(kUpdate) + "save\n" : "";
+    const std::string update = std::string(kUpdate) + "save\n";
     const mode_t testsUmask = ::umask(umask);
     std::vector<HostRunResult> results;
     for (const char* site : {"https://first.test", "https://second.test"})
@@ -288,13 +287,13 @@ TEST_F(OwnStateSession, WhatTheSessionMakesForItselfIsTheUsersAloneWhateverTheUm
          {".local", ".local/share", ".local/share/Tessery", ".local/share/Tessery/Typecask 23",
           ".config", ".config/typecask-host"})
       EXPECT_EQ(permissionsOf(home / folder), FileMode(0700)) << folder;
-    if (!update.empty()) {
-      EXPECT_EQ(describeRecordInFile(document).size(), 5u) << "archived";
-      for (const char* folder :
-           {".cache", ".cache/typecask-host", ".cache/typecask-host/temporary"})
-        EXPECT_EQ(permissionsOf(home / folder), FileMode(0700)) << folder;
-      EXPECT_FALSE(fs::exists(home / ".cache/typecask-host/temporary/b41x_tmp"));
-    }
+    // The font copies and the ZIP keep what their owner needs to read them back, though 0477
+    // takes it.
+    EXPECT_EQ(describeRecordInFile(document).size(), 5u) << "archived";
+    for (const char* folder : {".cache", ".cache/typecask-host", ".cache/typecask-host/temporary"})
+      EXPECT_EQ(permissionsOf(home / folder), FileMode(0700)) << folder;
+    EXPECT_FALSE(fs::exists(home / ".cache/typecask-host/temporary/b41x_tmp"));
+    EXPECT_FALSE(fs::exists(home / ".cache/typecask-host/temporary/b41x_tmp.zip"));
   }
 }
 

@@ -78,6 +78,21 @@ Descriptor ReplacingFile::createBeside(mode_t mode) {
   return Descriptor();
 }
 
+// The umask may have taken the owner's own bits, where its writer must read or write it again.
+bool ReplacingFile::restoreOwnersBits(NewFileAccess access) {
+  struct stat made {};
+  switch (access) {
+    case NewFileAccess::Everyone:
+      return true;
+    case NewFileAccess::OwnerOnly:
+      return ::fchmod(file_.get(), 0600) == 0;
+    case NewFileAccess::EveryoneOwnerAlways:
+      return ::fstat(file_.get(), &made) == 0 &&
+             ::fchmod(file_.get(), (made.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
+  }
+  return false;
+}
+
 void ReplacingFile::open(NewFileAccess access, bool onlyUsersOwn) {
   const int folder = place_.folder.get();
   const char* name = place_.name.c_str();
@@ -87,10 +102,8 @@ void ReplacingFile::open(NewFileAccess access, bool onlyUsersOwn) {
       fail(errno);
       return;
     }
-    const bool ownerOnly = access == NewFileAccess::OwnerOnly;
-    file_ = createBeside(ownerOnly ? 0600 : 0666);
-    // The umask may have taken the owner's own bits, and its writer must write it again.
-    if (!file_.valid() || (ownerOnly && ::fchmod(file_.get(), 0600) != 0)) fail(errno);
+    file_ = createBeside(access == NewFileAccess::OwnerOnly ? 0600 : 0666);
+    if (!file_.valid() || !restoreOwnersBits(access)) fail(errno);
     return;
   }
   // A pipe or a device is never opened, so nothing waits on it.

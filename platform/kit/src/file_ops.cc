@@ -274,7 +274,8 @@ CopyResult copyFile(const std::string& source, const std::string& destination) {
   if (!S_ISREG(status.st_mode)) return CopyResult::SourceMissing;
   // The copy is made beside the destination and renamed over it, so a failed copy never
   // leaves a half-written file there, and copying a file onto itself keeps it whole.
-  internal::ReplacingFile out(destination);
+  using Access = internal::ReplacingFile::NewFileAccess;
+  internal::ReplacingFile out(destination, Access::EveryoneOwnerAlways);
   std::vector<char> buffer(1 << 20);
   for (;;) {
     const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());

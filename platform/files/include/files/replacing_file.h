@@ -30,9 +30,10 @@ namespace files {
 
 class ReplacingFile {
  public:
-  // Who may use a file made where there was none: 0666 less the umask, or 0600 whatever the umask
-  // (for a file of secrets, which its writer must be able to write again).
-  enum class NewFileAccess { Everyone, OwnerOnly };
+  // Who may use a file made where there was none: 0666 less the umask; 0600 whatever the umask
+  // (for a file of secrets, which its writer must be able to write again); or 0666 less the umask
+  // but always readable and writable by its owner (a working copy its maker reads back).
+  enum class NewFileAccess { Everyone, OwnerOnly, EveryoneOwnerAlways };
 
   // At `destination`, its links followed as findPlace does.
   explicit ReplacingFile(const std::string& destination,
@@ -56,6 +57,7 @@ class ReplacingFile {
  private:
   void open(NewFileAccess access, bool onlyUsersOwn);
   Descriptor createBeside(mode_t mode);
+  bool restoreOwnersBits(NewFileAccess access);
   bool writeInPlace();
   bool fail(int error);
   bool failNotRegular();

@@ -13,7 +13,8 @@ enum class CopyResult {
 };
 
 // Copies the file at `source` to `destination`, replacing a file there. A copy that is not
-// made leaves whatever was at the destination.
+// made leaves whatever was at the destination. A new copy is 0666 less the umask, but always
+// readable and writable by its owner, who made it to use it.
 CopyResult copyFile(const std::string& source, const std::string& destination);
 
 // Whether `path` names a regular file (directly or through symbolic links): one that
