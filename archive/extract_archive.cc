@@ -4,6 +4,7 @@
 
 #include "archive/archive_record.h"
 #include "archive/password.h"
+#include "archive/zip_members.h"
 #include "base/globals.h"
 #include "hdi/core/file_ops.h"
 #include "hdi/core/host_app.h"
@@ -41,8 +42,8 @@ Extraction extractArchive() {
   if (required) {
     std::string stored;
     record.readCString(archivePassword, stored);
-    // The record keeps at most 63 bytes of a password; the typed one is cut alike.
-    if (!stored.empty() && stored != storedPassword(theGlobals.password)) {
+    // Both are cut as the record keeps a password: a record written elsewhere may hold more.
+    if (!stored.empty() && storedPassword(stored) != storedPassword(theGlobals.password)) {
       hdi::core::alert(kWrongPassword);
       return Extraction::PasswordRefused;
     }
@@ -62,7 +63,9 @@ Extraction extractArchive() {
   }
   std::unique_ptr<char[]> zip;
   size_t size = 0;
-  if (!readBinaryEntry(record.array(), archiveZip, zip, size)) {
+  // Only a ZIP that reads whole is written out; the bytes of a cut or garbled one would pass for
+  // the fonts.
+  if (!readBinaryEntry(record.array(), archiveZip, zip, size) || !readZipMembers(zip.get(), size)) {
     hdi::core::alert(kUnableToAccess);
     return Extraction::NotWritten;
   }

@@ -5,11 +5,13 @@
 
 #include <csignal>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "ai_objects.h"
 #include "archive/archive_record.h"
 #include "archive/extract_archive.h"
 #include "archive/password.h"
+#include "archive/zip_file_builder.h"
 #include "base/globals.h"
 #include "base/machine_identifier.h"
 #include "dictionary.h"
@@ -33,8 +35,6 @@ const std::string kUnableToWrite =
 const std::string kSaved =
     "alert: Typecask has saved the fonts for this document in the document's folder in a file "
     "named: ";
-const char kZipBase64[] = "UEsDBAoAAAAAAP9/";  // bytes that stand for a ZIP here
-const std::string kZipBytes("PK\x03\x04\x0A\0\0\0\0\0\xFF\x7F", 12);
 
 // A dictionary whose record holds these entries (JSON values).
 std::string withRecord(const std::vector<std::string>& entries) {
@@ -47,6 +47,20 @@ std::string boolean(bool value) {
 }
 std::string cString(const std::string& text) {
   return nlohmann::json{{"string", text}}.dump();
+}
+std::string binary(const std::string& bytes) {
+  return nlohmann::json{{"binary", host::encodeBase64(bytes)}}.dump();
+}
+
+// A whole ZIP, as the product writes one, of a font file holding these bytes.
+std::string zipHolding(const std::string& bytes) {
+  const auto scratch = freshFolder("zip");
+  writeFile(scratch / "Font.ttf", bytes);
+  const std::string zip = (scratch / "fonts.zip").string();
+  const std::string font = (scratch / "Font.ttf").string();
+  const char* paths[] = {font.c_str()};
+  EXPECT_EQ(tcask::writeZipFile(zip.c_str(), paths, 1), 0);
+  return readFile(zip);
 }
 
 class ArchiveReading : public ::testing::Test {
@@ -74,7 +88,7 @@ class ArchiveReading : public ::testing::Test {
 
 TEST_F(ArchiveReading, SettingsFromTheRecord) {
   const std::string id = qv::machineIdentifier();
-  const std::string zip = std::string(R"({"binary": ")") + kZipBase64 + "\"}";
+  const std::string zip = binary(zipHolding("fonts"));
   const struct {
     const char* what;
     std::string dictionary;
@@ -133,7 +147,8 @@ TEST_F(ArchiveReading, SettingsFromTheRecord) {
 }
 
 TEST_F(ArchiveReading, Extraction) {
-  const std::string zip = std::string(R"({"binary": ")") + kZipBase64 + "\"}";
+  const std::string kZipBytes = zipHolding("fonts");
+  const std::string zip = binary(kZipBytes);
   const std::string longPassword = std::string(70, 'L');
   const struct {
     const char* what;
@@ -176,6 +191,10 @@ TEST_F(ArchiveReading, Extraction) {
       {"long password, typed differently past 63 bytes",
        withRecord({boolean(true), cString(tcask::storedPassword(longPassword)), zip}), false,
        std::string(63, 'L') + "different", kSaved + "Poster_fonts.zip", true, &kZipBytes},
+      // A record written elsewhere may keep more than this computer's product stores.
+      {"long password stored whole, typed whole",
+       withRecord({boolean(true), cString(longPassword), zip}), false, longPassword,
+       kSaved + "Poster_fonts.zip", true, &kZipBytes},
       {"long password, typed differently within 63 bytes",
        withRecord({boolean(true), cString(tcask::storedPassword(longPassword)), zip}), false,
        std::string(62, 'L') + "x" + std::string(7, 'L'), kWrongPassword, true, nullptr},
@@ -200,26 +219,52 @@ TEST_F(ArchiveReading, Extraction) {
   }
 }
 
+TEST_F(ArchiveReading, AZipThatDoesNotReadIsNeverWritten) {
+  const std::string whole = zipHolding("fonts");
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut", whole.substr(0, whole.size() - 1)},
+      {"garbled", std::string(whole).replace(whole.size() / 2, 4, "????")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(withRecord({boolean(false), cString(""), binary(c.bytes)}),
+         std::string(c.what) + ".aidoc");
+    const auto extracted = folder / (std::string(c.what) + "_fonts.zip");
+    writeFile(extracted, "the fonts extracted last week");
+    EXPECT_EQ(extract(), std::vector<std::string>{kUnableToAccess});
+    EXPECT_EQ(readFile(extracted), "the fonts extracted last week");
+  }
+}
+
+// libzip reads no bytes as a ZIP without members, as a rebuild does.
 TEST_F(ArchiveReading, AnEmptyZipEntryGivesAnEmptyFile) {
-  open(withRecord({boolean(false), cString(""), R"({"binary": ""})"}));
+  open(withRecord({boolean(false), cString(""), binary("")}));
   EXPECT_EQ(extract(), std::vector<std::string>{kSaved + "Poster_fonts.zip"});
   ASSERT_TRUE(std::filesystem::exists(zipFile()));
   EXPECT_EQ(std::filesystem::file_size(zipFile()), 0u);
 }
 
 TEST_F(ArchiveReading, ExtractingTwiceReplacesTheFile) {
-  open(withRecord({boolean(false), cString(""), R"({"binary": "Zmlyc3Q="})"}));
+  const std::string first = zipHolding("first");
+  const std::string second = zipHolding("second");
+  open(withRecord({boolean(false), cString(""), binary(first)}));
   EXPECT_EQ(extract(), std::vector<std::string>{kSaved + "Poster_fonts.zip"});
-  EXPECT_EQ(readFile(zipFile()), "first");
+  EXPECT_EQ(readFile(zipFile()), first);
   ASSERT_TRUE(app.run("close"));
-  open(withRecord({boolean(false), cString(""), R"({"binary": "c2Vjb25k"})"}));
+  open(withRecord({boolean(false), cString(""), binary(second)}));
   EXPECT_EQ(extract(), std::vector<std::string>{kSaved + "Poster_fonts.zip"});
-  EXPECT_EQ(readFile(zipFile()), "second");
+  EXPECT_EQ(readFile(zipFile()), second);
 }
 
 TEST_F(ArchiveReading, AFailedExtractionKeepsTheFileThatWasThere) {
-  open(withRecord({boolean(false), cString(""),
-                   R"({"binary": ")" + host::encodeBase64(std::string(64 * 1024, 'z')) + "\"}"}));
+  // 64 KB that do not compress.
+  std::mt19937 random(7);
+  std::string font(64 * 1024, '\0');
+  for (auto& byte : font) byte = char(random());
+  open(withRecord({boolean(false), cString(""), binary(zipHolding(font))}));
   writeFile(zipFile(), "the fonts extracted last week");
 
   // Writes beyond 4 KB fail (as on a full disk).
@@ -250,10 +295,10 @@ TEST_F(ArchiveReading, AFailedExtractionKeepsTheFileThatWasThere) {
 
 TEST_F(ArchiveReading, DocumentFolderWithCharactersBeyondAscii) {
   folder = freshFolder("Schriften \xC3\x84\xC3\x96\xC3\x9C \xE5\xAD\x97\xE4\xBD\x93");
-  open(withRecord({boolean(false), cString(""), R"({"binary": "Zm9udHM="})"}),
-       "Plak\xC3\xA1t.v2.aidoc");
+  const std::string zip = zipHolding("fonts");
+  open(withRecord({boolean(false), cString(""), binary(zip)}), "Plak\xC3\xA1t.v2.aidoc");
   EXPECT_EQ(extract(), std::vector<std::string>{kSaved + "Plak\xC3\xA1t.v2_fonts.zip"});
-  EXPECT_EQ(readFile(folder / "Plak\xC3\xA1t.v2_fonts.zip"), "fonts");
+  EXPECT_EQ(readFile(folder / "Plak\xC3\xA1t.v2_fonts.zip"), zip);
 }
 
 TEST_F(ArchiveReading, Deletion) {
