@@ -343,7 +343,8 @@ TEST_F(ArchiveReading, Deletion) {
     app.plugin().onDeleteButton();
     EXPECT_EQ(app.linesSinceMark(), c.lines);
     EXPECT_FALSE(theGlobals.autoArchive) << "automatic archiving is off in every case";
-    EXPECT_FALSE(app.host().documents.current()->modified);
+    EXPECT_EQ(app.host().documents.current()->modified, c.entriesAfter == 0 && c.dictionary == full)
+        << "modified where it emptied a record";
     if (c.entriesAfter == size_t(-1)) {
       EXPECT_EQ(currentRecord(app.host()), nullptr) << "nothing is created";
     } else {

@@ -255,6 +255,17 @@ TEST_F(PanelSession, ArchivesBeforeSaveAndSaveAsOnlyWhileAutomaticArchivingIsOn)
   }
 }
 
+TEST_F(PanelSession, ADeletedArchiveIsSavedAway) {
+  // The document is modified once Delete emptied its record, so a save (or a close that asks
+  // for one) takes the fonts out of its file.
+  const SessionResult result =
+      runSession(std::string(kStart) + openCommand(documents.openElsewhere) +
+                 "answer ok\nclick Typecask \"Delete font archive\"\ndocuments\nsave\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_TRUE(result.has("document: 1 Open.aidoc current modified")) << result.output;
+  EXPECT_EQ(describeRecordInFile(documents.openElsewhere), std::vector<std::string>{});
+}
+
 TEST_F(PanelSession, TheStatusTimerLeavesAFieldBeingEditedAlone) {
   // The refresh every 3 seconds sets the whole panel, but not what the user is typing: the
   // field keeps its characters until the edit ends, and the next refresh after that sets it
