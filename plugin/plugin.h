@@ -107,8 +107,6 @@ class Plugin {
   // The documents (by handle) already told that the update before a save left their archive
   // as it was: a person is told once while a document is open.
   std::set<uint64_t> toldArchiveKeptBack;
-  // The handle of the document last made current; the host closes that one.
-  uint64_t documentInView = 0;
 
  private:
   void installMenus();

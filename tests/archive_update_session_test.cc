@@ -464,6 +464,14 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        std::string(kAutoOn) + "save\nclose\n" + openCommand(poster),
        {keptBack("Nowhere-Regular", "Nowhere.ttf"), keptBack("Nowhere-Regular", "Nowhere.ttf")},
        {}},
+      // The other document's closing forgets only that one.
+      {"a font this computer lacks, saves before and after another document was closed",
+       {nowhere},
+       two,
+       {nowhere},
+       std::string(kAutoOn) + "save\n" + openCommand(document("Other", {})) + "close\n",
+       {keptBack("Nowhere-Regular", "Nowhere.ttf")},
+       {}},
       {"a font this computer lacks, Update",
        {nowhere},
        two,
@@ -598,6 +606,27 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
     else
       EXPECT_EQ(zipMembersInFile(file), c.membersAfter);
   }
+}
+
+// A document opened before the plug-in started was never current in its sight, yet closing it
+// forgets it too: the document opened next, which the host gives the same handle, is told anew.
+TEST_F(ArchiveUpdateSession, ADocumentOpenBeforeThePlugInStartedIsForgottenAsItCloses) {
+  writeFile(work / "files/Ghost.ttf", "Ghost's file");
+  const auto file = document("Poster", {}, productRecord({{{"Ghost-Regular", "one"}}}, kUpdate));
+  std::filesystem::remove(work / "files/Ghost.ttf");
+  writeDocument(file, {{{"Ghost-Regular", "one"}}},
+                nlohmann::json::parse(readFile(file))["dictionary"].dump());
+  const std::string before = recordText(file);
+  HostRun settings;
+  settings.script = "option fonts " + scriptQuoted((work / "fonts.json").string()) + "\n" +
+                    openCommand(file) + kPanelStart + kAutoOn + "save\nclose\n" +
+                    openCommand(file) + "save\nquit\n";
+  settings.environment = {"XDG_CACHE_HOME=" + cache.string()};
+  const HostRunResult result = runHost(settings);
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string told = keptBack("Ghost Regular", "Ghost.ttf");
+  EXPECT_EQ(messages(result), (std::vector<std::string>{told, told})) << result.output;
+  EXPECT_EQ(recordText(file), before);
 }
 
 TEST_F(ArchiveUpdateSession, APosterOnAComputerWithoutItsFontsKeepsThem) {
