@@ -28,13 +28,13 @@ constexpr char kZipSuffix[] = "_fonts.zip";
 
 }  // namespace
 
-Extraction extractArchive() {
-  if (!recordSuitesPresent() || !sAIFilePath || !sAIUnicodeString) return Extraction::NotWritten;
+Answer extractArchive() {
+  if (!recordSuitesPresent() || !sAIFilePath || !sAIUnicodeString) return Answer::NotTaken;
   const RecordAccess record;
   const int32_t count = record.count();
   if (!record.keyKnown() || count < 1) {
     hdi::core::alert(kNotFound);
-    return Extraction::NotWritten;
+    return Answer::NotTaken;
   }
 
   bool required = theGlobals.passwordRequired;
@@ -45,9 +45,10 @@ Extraction extractArchive() {
     // Both are cut as the record keeps a password: a record written elsewhere may hold more.
     if (!stored.empty() && storedPassword(stored) != storedPassword(theGlobals.password)) {
       hdi::core::alert(kWrongPassword);
-      return Extraction::PasswordRefused;
+      return Answer::NotTaken;
     }
   }
+  const Answer answer = required ? Answer::Taken : Answer::NotTaken;
 
   ai::FilePath document;
   sAIDocument->getFilePath(document.ref());
@@ -59,7 +60,7 @@ Extraction extractArchive() {
 
   if (count < 3) {
     hdi::core::alert(kUnableToAccess);
-    return Extraction::NotWritten;
+    return answer;
   }
   std::unique_ptr<char[]> zip;
   size_t size = 0;
@@ -67,16 +68,16 @@ Extraction extractArchive() {
   // the fonts.
   if (!readBinaryEntry(record.array(), archiveZip, zip, size) || !readZipMembers(zip.get(), size)) {
     hdi::core::alert(kUnableToAccess);
-    return Extraction::NotWritten;
+    return answer;
   }
   // The new file is written beside the old one and renamed over it, so a failed extraction
   // leaves the file that was there.
   if (!hdi::core::writeFile(path, zip.get(), size)) {
     hdi::core::alert(kUnableToWrite);
-    return Extraction::NotWritten;
+    return answer;
   }
   hdi::core::alert(kSaved + name.asUTF8());
-  return Extraction::Written;
+  return answer;
 }
 
 }  // namespace tcask

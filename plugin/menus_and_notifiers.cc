@@ -80,7 +80,8 @@ void Plugin::onBeforeSave() {
 }
 
 void Plugin::onDocumentChanged() {
-  freeModePassword.clear();
+  typedAnswer.clear();
+  archivedHere = false;
   readArchiveSettings();
   refreshStatus(EditedField::Set);
 }

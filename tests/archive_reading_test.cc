@@ -11,7 +11,6 @@
 #include "archive/archive_record.h"
 #include "archive/extract_archive.h"
 #include "archive/password.h"
-#include "archive/zip_file_builder.h"
 #include "base/globals.h"
 #include "base/machine_identifier.h"
 #include "dictionary.h"
@@ -52,17 +51,6 @@ std::string binary(const std::string& bytes) {
   return nlohmann::json{{"binary", host::encodeBase64(bytes)}}.dump();
 }
 
-// A whole ZIP, as the product writes one, of a font file holding these bytes.
-std::string zipHolding(const std::string& bytes) {
-  const auto scratch = freshFolder("zip");
-  writeFile(scratch / "Font.ttf", bytes);
-  const std::string zip = (scratch / "fonts.zip").string();
-  const std::string font = (scratch / "Font.ttf").string();
-  const char* paths[] = {font.c_str()};
-  EXPECT_EQ(tcask::writeZipFile(zip.c_str(), paths, 1), 0);
-  return readFile(zip);
-}
-
 class ArchiveReading : public ::testing::Test {
  protected:
   void SetUp() override { folder = freshFolder("reading"); }
@@ -76,19 +64,19 @@ class ArchiveReading : public ::testing::Test {
   }
   std::vector<std::string> extract() {
     app.mark();
-    outcome = tcask::extractArchive();
+    answer = tcask::extractArchive();
     return app.linesSinceMark();
   }
   std::filesystem::path zipFile() const { return folder / "Poster_fonts.zip"; }
 
   LinkedHost app{{.home = HostHome::Process}};
   std::filesystem::path folder;
-  tcask::Extraction outcome = tcask::Extraction::NotWritten;  // of the last extract()
+  tcask::Answer answer = tcask::Answer::NotTaken;  // of the last extract()
 };
 
 TEST_F(ArchiveReading, SettingsFromTheRecord) {
   const std::string id = qv::machineIdentifier();
-  const std::string zip = binary(zipHolding("fonts"));
+  const std::string zip = binary(zipHolding("Font.ttf", "fonts"));
   const struct {
     const char* what;
     std::string dictionary;
@@ -98,15 +86,17 @@ TEST_F(ArchiveReading, SettingsFromTheRecord) {
     bool archivedHere;
     std::string tooltip;
     bool hasArchive;
+    bool answeredBefore = false;  // the password answered rightly since the document opened
   } cases[] = {
       {"no record", "{}", false, false, "", false, "previous", false},
       {"emptied record", withRecord({}), false, false, "", false, "previous", false},
       {"not an array", R"({"b41x_Typecask": {"boolean": true}})", false, false, "", false,
        "previous", false},
       {"one entry", withRecord({boolean(true)}), false, false, "", false, "previous", false},
-      {"two entries", withRecord({boolean(true), cString("pw")}), false, true, "pw", false,
+      // Only where this computer may see it does the password reach the panel.
+      {"two entries", withRecord({boolean(true), cString("pw")}), false, true, "", false,
        "previous", false},
-      {"three entries", withRecord({boolean(true), cString("pw"), zip}), false, true, "pw", false,
+      {"three entries", withRecord({boolean(true), cString("pw"), zip}), false, true, "", false,
        "previous", true},
       {"four entries",
        withRecord({boolean(false), cString(""), zip, R"({"unicode": "Contains fonts:\nA"})"}),
@@ -117,7 +107,11 @@ TEST_F(ArchiveReading, SettingsFromTheRecord) {
       {"written elsewhere",
        withRecord({boolean(true), cString("pw"), zip, R"({"unicode": "Contains fonts:\nB"})",
                    cString(id + "0")}),
-       false, true, "pw", false, "Contains fonts:\nB", true},
+       false, true, "", false, "Contains fonts:\nB", true},
+      {"written elsewhere, answered rightly",
+       withRecord({boolean(true), cString("pw"), zip, R"({"unicode": "Contains fonts:\nB"})",
+                   cString(id + "0")}),
+       false, true, "pw", true, "Contains fonts:\nB", true, true},
       {"entries of other kinds",
        withRecord({cString("true"), boolean(true), R"({"unicode": "zip"})",
                    cString("Contains fonts:\nC"), R"({"unicode": ")" + id + "\"}"}),
@@ -133,7 +127,7 @@ TEST_F(ArchiveReading, SettingsFromTheRecord) {
     theGlobals.freeModeOn = c.freeMode;
     theGlobals.passwordRequired = true;
     theGlobals.password = "stale";
-    app.plugin().archivedHere = true;
+    app.plugin().archivedHere = c.answeredBefore;
     app.plugin().archiveTooltip = "previous";
     app.mark();
     app.plugin().readArchiveSettings();
@@ -147,7 +141,7 @@ TEST_F(ArchiveReading, SettingsFromTheRecord) {
 }
 
 TEST_F(ArchiveReading, Extraction) {
-  const std::string kZipBytes = zipHolding("fonts");
+  const std::string kZipBytes = zipHolding("Font.ttf", "fonts");
   const std::string zip = binary(kZipBytes);
   const std::string longPassword = std::string(70, 'L');
   const struct {
@@ -208,9 +202,9 @@ TEST_F(ArchiveReading, Extraction) {
     theGlobals.passwordRequired = c.requiredBefore;
     theGlobals.password = c.typed;
     EXPECT_EQ(extract(), std::vector<std::string>{c.alert});
-    EXPECT_EQ(outcome, c.written                   ? tcask::Extraction::Written
-                       : c.alert == kWrongPassword ? tcask::Extraction::PasswordRefused
-                                                   : tcask::Extraction::NotWritten);
+    // Taken: a password was asked for and the answer opened the archive, written or not.
+    const bool opened = c.alert != kWrongPassword && c.alert != "alert: " + kNotFound;
+    EXPECT_EQ(answer, c.requiredAfter && opened ? tcask::Answer::Taken : tcask::Answer::NotTaken);
     EXPECT_EQ(theGlobals.passwordRequired, c.requiredAfter);
     EXPECT_EQ(std::filesystem::exists(zipFile()), c.written != nullptr);
     if (c.written) {
@@ -220,7 +214,7 @@ TEST_F(ArchiveReading, Extraction) {
 }
 
 TEST_F(ArchiveReading, AZipThatDoesNotReadIsNeverWritten) {
-  const std::string whole = zipHolding("fonts");
+  const std::string whole = zipHolding("Font.ttf", "fonts");
   const struct {
     const char* what;
     std::string bytes;
@@ -248,8 +242,8 @@ TEST_F(ArchiveReading, AnEmptyZipEntryGivesAnEmptyFile) {
 }
 
 TEST_F(ArchiveReading, ExtractingTwiceReplacesTheFile) {
-  const std::string first = zipHolding("first");
-  const std::string second = zipHolding("second");
+  const std::string first = zipHolding("Font.ttf", "first");
+  const std::string second = zipHolding("Font.ttf", "second");
   open(withRecord({boolean(false), cString(""), binary(first)}));
   EXPECT_EQ(extract(), std::vector<std::string>{kSaved + "Poster_fonts.zip"});
   EXPECT_EQ(readFile(zipFile()), first);
@@ -264,7 +258,7 @@ TEST_F(ArchiveReading, AFailedExtractionKeepsTheFileThatWasThere) {
   std::mt19937 random(7);
   std::string font(64 * 1024, '\0');
   for (auto& byte : font) byte = char(random());
-  open(withRecord({boolean(false), cString(""), binary(zipHolding(font))}));
+  open(withRecord({boolean(false), cString(""), binary(zipHolding("Font.ttf", font))}));
   writeFile(zipFile(), "the fonts extracted last week");
 
   // Writes beyond 4 KB fail (as on a full disk).
@@ -295,7 +289,7 @@ TEST_F(ArchiveReading, AFailedExtractionKeepsTheFileThatWasThere) {
 
 TEST_F(ArchiveReading, DocumentFolderWithCharactersBeyondAscii) {
   folder = freshFolder("Schriften \xC3\x84\xC3\x96\xC3\x9C \xE5\xAD\x97\xE4\xBD\x93");
-  const std::string zip = zipHolding("fonts");
+  const std::string zip = zipHolding("Font.ttf", "fonts");
   open(withRecord({boolean(false), cString(""), binary(zip)}), "Plak\xC3\xA1t.v2.aidoc");
   EXPECT_EQ(extract(), std::vector<std::string>{kSaved + "Plak\xC3\xA1t.v2_fonts.zip"});
   EXPECT_EQ(readFile(folder / "Plak\xC3\xA1t.v2_fonts.zip"), zip);

@@ -218,25 +218,35 @@ TEST_F(ArchiveUpdateSession, AFailedUpdateKeepsTheArchiveThatWasThere) {
   }
 }
 
+// Where this computer was not given the password it keeps, the archive keeps the identifier of
+// the computer that wrote it too, so it stays guarded here.
 TEST_F(ArchiveUpdateSession, AnArchiveWrittenElsewhereKeepsItsPassword) {
   // 70 bytes, the 63rd of which falls inside the two bytes of "é".
   const std::string longPassword = std::string(62, 'a') + "\xC3\xA9" + "bcdefg";
+  auto withoutWriter = nlohmann::json::parse(elsewhereRecord(true));
+  withoutWriter["b41x_Typecask"]["array"].erase(4);
   const struct {
     const char* what;
     std::string record;
     std::string script;
     std::string passwordAfter;
+    std::string writerAfter;  // empty: the record names no computer
   } cases[] = {
-      {"the Update button", elsewhereRecord(true), kUpdate, kElsewherePassword},
-      {"the update before a save", elsewhereRecord(true), kAutoOn, kElsewherePassword},
-      {"a typed password replaces it", elsewhereRecord(true),
-       "type Typecask Password: \"typed here\"\n", "typed here"},
-      // A new archive with the box checked and no password typed has an empty password.
-      {"a new archive", "{}", "check Typecask \"Require password to extract font archive\"\n", ""},
+      {"the Update button", elsewhereRecord(true), kUpdate, kElsewherePassword, kElsewhereMachine},
+      {"the update before a save", elsewhereRecord(true), kAutoOn, kElsewherePassword,
+       kElsewhereMachine},
+      // An answer, which opens nothing here.
+      {"a typed text", elsewhereRecord(true),
+       "type Typecask Password: \"typed here\"\n" + std::string(kUpdate), kElsewherePassword,
+       kElsewhereMachine},
       // Cut as a typed one is, so that the same answer still opens the archive.
       {"a kept password longer than the record keeps",
        writtenRecord(kElsewhereMachine, longPassword, kElsewhereFontList), kUpdate,
-       std::string(62, 'a')},
+       std::string(62, 'a'), kElsewhereMachine},
+      {"a record that names no computer", withoutWriter.dump(), kUpdate, kElsewherePassword, ""},
+      // A new archive with the box checked and no password typed has an empty password.
+      {"a new archive", "{}", "check Typecask \"Require password to extract font archive\"\n", "",
+       qv::machineIdentifier()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -244,10 +254,13 @@ TEST_F(ArchiveUpdateSession, AnArchiveWrittenElsewhereKeepsItsPassword) {
     const SessionResult result = run(file, c.script);
     EXPECT_EQ(messages(result), kNoLines) << result.output;
     const auto record = describeRecordInFile(file);
-    ASSERT_EQ(record.size(), 5u) << result.output;
+    ASSERT_EQ(record.size(), c.writerAfter.empty() ? 4u : 5u) << result.output;
     EXPECT_EQ(record[0], "boolean:true");
     EXPECT_EQ(record[1], "string:" + c.passwordAfter);
     EXPECT_EQ(record[3], "unicode:Contains fonts:\nAlpha\nBeta\nGamma");
+    if (!c.writerAfter.empty()) {
+      EXPECT_EQ(record[4], "string:" + c.writerAfter);
+    }
   }
 }
 
