@@ -60,6 +60,11 @@ void RecordAccess::deleteAllEntries() {
   for (int32_t index = count() - 1; index >= 0; --index) sAIArray->deleteEntry(array_, index);
 }
 
+bool RecordAccess::requiresPassword() const {
+  bool required = false;
+  return count() > 2 && readBoolean(archivePasswordFlag, required) && required;
+}
+
 bool RecordAccess::readBoolean(int32_t index, bool& value) const {
   EntryReference entry;
   AIBoolean flag = 0;

@@ -61,6 +61,9 @@ class RecordAccess {
   // Deletes the entries from the last index down to index 0; the key keeps the empty array.
   void deleteAllEntries();
 
+  // Whether the record holds an archive (more than two entries) that requires a password.
+  bool requiresPassword() const;
+
   bool readBoolean(int32_t index, bool& value) const;
   bool readCString(int32_t index, std::string& value) const;
   bool readUnicodeString(int32_t index, std::string& utf8) const;

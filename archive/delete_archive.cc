@@ -1,5 +1,7 @@
 #include "archive/archive_record.h"
 #include "base/globals.h"
+#include "hdi/core/document.h"
+#include "hdi/core/host_app.h"
 #include "hdi/core/widget.h"
 #include "plugin/plugin.h"
 #include "sdk/ai_unicode_string.h"
@@ -21,8 +23,11 @@ void Plugin::onDeleteButton() {
       RecordAccess record;
       if (!record.keyKnown() || record.count() == 0)
         sAIUser->warningAlert(ai::UnicodeString(std::string(kNotFound)).ref(), nullptr);
-      else
+      else {
         record.deleteAllEntries();
+        // As an update does, so that the next save takes the fonts out of the file.
+        hdi::core::HostApp::instance()->currentDocument().setModified(true);
+      }
     }
   }
   theGlobals.autoArchive = false;

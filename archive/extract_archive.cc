@@ -4,6 +4,7 @@
 
 #include "archive/archive_record.h"
 #include "archive/password.h"
+#include "archive/zip_members.h"
 #include "base/globals.h"
 #include "hdi/core/file_ops.h"
 #include "hdi/core/host_app.h"
@@ -27,13 +28,13 @@ constexpr char kZipSuffix[] = "_fonts.zip";
 
 }  // namespace
 
-Extraction extractArchive() {
-  if (!recordSuitesPresent() || !sAIFilePath || !sAIUnicodeString) return Extraction::NotWritten;
+Answer extractArchive() {
+  if (!recordSuitesPresent() || !sAIFilePath || !sAIUnicodeString) return Answer::NotTaken;
   const RecordAccess record;
   const int32_t count = record.count();
   if (!record.keyKnown() || count < 1) {
     hdi::core::alert(kNotFound);
-    return Extraction::NotWritten;
+    return Answer::NotTaken;
   }
 
   bool required = theGlobals.passwordRequired;
@@ -41,12 +42,13 @@ Extraction extractArchive() {
   if (required) {
     std::string stored;
     record.readCString(archivePassword, stored);
-    // The record keeps at most 63 bytes of a password; the typed one is cut alike.
-    if (!stored.empty() && stored != storedPassword(theGlobals.password)) {
+    // Both are cut as the record keeps a password: a record written elsewhere may hold more.
+    if (!stored.empty() && storedPassword(stored) != storedPassword(theGlobals.password)) {
       hdi::core::alert(kWrongPassword);
-      return Extraction::PasswordRefused;
+      return Answer::NotTaken;
     }
   }
+  const Answer answer = required ? Answer::Taken : Answer::NotTaken;
 
   ai::FilePath document;
   sAIDocument->getFilePath(document.ref());
@@ -58,22 +60,24 @@ Extraction extractArchive() {
 
   if (count < 3) {
     hdi::core::alert(kUnableToAccess);
-    return Extraction::NotWritten;
+    return answer;
   }
   std::unique_ptr<char[]> zip;
   size_t size = 0;
-  if (!readBinaryEntry(record.array(), archiveZip, zip, size)) {
+  // Only a ZIP that reads whole is written out; the bytes of a cut or garbled one would pass for
+  // the fonts.
+  if (!readBinaryEntry(record.array(), archiveZip, zip, size) || !readZipMembers(zip.get(), size)) {
     hdi::core::alert(kUnableToAccess);
-    return Extraction::NotWritten;
+    return answer;
   }
   // The new file is written beside the old one and renamed over it, so a failed extraction
   // leaves the file that was there.
   if (!hdi::core::writeFile(path, zip.get(), size)) {
     hdi::core::alert(kUnableToWrite);
-    return Extraction::NotWritten;
+    return answer;
   }
   hdi::core::alert(kSaved + name.asUTF8());
-  return Extraction::Written;
+  return answer;
 }
 
 }  // namespace tcask

@@ -21,17 +21,25 @@
 namespace tcask {
 namespace {
 
-// The password the rebuilt record keeps: the field's text while one is required. Where the
-// archive was written elsewhere the field shows nothing, and an empty field then keeps the
-// archive's own password rather than dropping the protection, cut as a typed one is so that
-// the answer that opened it still does.
-std::string passwordToStore(const std::string& typed, const RecordAccess& record) {
+// The password the rebuilt record keeps: the field's text while one is required. Where this
+// computer may not see the archive's password (`keepOwn`) the field is not looked at, and where
+// the field is empty the archive's own password is kept rather than the protection dropped, cut
+// as a typed one is.
+std::string passwordToStore(const std::string& typed, bool keepOwn, const RecordAccess& record) {
   if (!theGlobals.passwordRequired) return {};
-  const std::string password = storedPassword(typed);
+  const std::string password = keepOwn ? std::string() : storedPassword(typed);
   std::string kept;
   if (password.empty() && record.count() >= 2 && record.readCString(archivePassword, kept))
     return storedPassword(kept);
   return password;
+}
+
+// The identifier of the computer that wrote the record; none where it has none.
+std::optional<std::string> writerOf(const RecordAccess& record) {
+  std::string writer;
+  if (record.count() > archiveMachineId && record.readCString(archiveMachineId, writer))
+    return writer;
+  return std::nullopt;
 }
 
 // The members of the ZIP in a record's entry 2; none when there is no ZIP that reads.
@@ -85,15 +93,20 @@ UpdateRefused Plugin::updateArchive(WhenFilesLost whenFilesLost) {
     const bool archiveToKeep = record.count() > 2;
     // Read before the build, so the two ZIPs are not held at once.
     const auto archived = archiveToKeep ? zipMembersOf(record.array()) : std::nullopt;
-    const std::string password = passwordToStore(passwordField.text(), record);
+    // A password this computer was not given, kept, keeps the writer's identifier too (none
+    // where the record has none), so that the archive stays guarded here.
+    const bool keepWriter = !archivedHere && record.requiresPassword();
+    const std::string password = passwordToStore(passwordField.text(), keepWriter, record);
+    const std::optional<std::string> writer =
+        keepWriter ? writerOf(record) : qv::machineIdentifier();
     const std::string keptTooltip = archiveTooltip;
     AIErr result = kOops;
     if (appendEntry(fresh.get(), sAIEntry->fromBoolean(theGlobals.passwordRequired)) ==
             kAINoError &&
         appendEntry(fresh.get(), sAIEntry->fromCString(password.c_str())) == kAINoError)
       result = buildArchive(fresh.get());
-    if (result == kAINoError)
-      appendEntry(fresh.get(), sAIEntry->fromCString(qv::machineIdentifier().c_str()));
+    if (result == kAINoError && writer)
+      appendEntry(fresh.get(), sAIEntry->fromCString(writer->c_str()));
     const bool built = result == kAINoError || result == kNothingToArchive;
     if (archiveToKeep) {
       const auto loss = built ? lossOfRebuild(archived, fresh.get()) : std::nullopt;
@@ -108,9 +121,12 @@ UpdateRefused Plugin::updateArchive(WhenFilesLost whenFilesLost) {
       }
     }
     record.replaceEntries(fresh.get());
-    // The panel and the preferences show what the record keeps, cut as it is.
-    if (theGlobals.passwordRequired) theGlobals.password = password;
-    if (result == kAINoError) archivedHere = true;
+    // The panel and the preferences show what the record keeps, cut as it is, where this
+    // computer may see it.
+    if (!keepWriter) {
+      if (theGlobals.passwordRequired) theGlobals.password = password;
+      if (result == kAINoError) archivedHere = true;
+    }
   }
   document.setModified(true);
   return UpdateRefused::No;

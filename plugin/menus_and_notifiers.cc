@@ -3,7 +3,6 @@
 #include "archive/archive_record.h"
 #include "base/globals.h"
 #include "hdi/core/document.h"
-#include "hdi/core/host_app.h"
 #include "hdi/core/timer.h"
 #include "plugin/plugin.h"
 
@@ -81,15 +80,17 @@ void Plugin::onBeforeSave() {
 }
 
 void Plugin::onDocumentChanged() {
-  documentInView = hdi::core::HostApp::instance()->currentDocument().handle();
-  freeModePassword.clear();
+  typedAnswer.clear();
+  archivedHere = false;
   readArchiveSettings();
   refreshStatus(EditedField::Set);
 }
 
-// A host may give the closed document's handle to one opened later, which is then told anew.
+// Whichever document closed, the current one or another: a host may give a closed document's
+// handle to one opened later, which is then told anew.
 void Plugin::onDocumentClosed() {
-  toldArchiveKeptBack.erase(documentInView);
+  std::erase_if(toldArchiveKeptBack,
+                [](uint64_t handle) { return !hdi::core::CurrentDocument(handle).isOpen(); });
   onDocumentChanged();
 }
 

@@ -45,9 +45,9 @@ void Plugin::onPasswordCheckbox() {
 
 void Plugin::onPasswordField() {
   passwordField.returnFocusToHost();
-  if (theGlobals.freeModeOn) {
+  if (theGlobals.freeModeOn || passwordHiddenHere()) {
     // An answer for Extract, as the prompt's is: never the password a setting or an archive keeps.
-    freeModePassword = passwordField.text();
+    typedAnswer = passwordField.text();
     refreshStatus();
     return;
   }
@@ -83,12 +83,14 @@ void Plugin::onExtractButton() {
     extractArchive();
     return;
   }
-  // What the field holds answers this extraction only, as the prompt's answer does; in free mode
-  // the field is emptied once an edit ends, so the text typed there answers.
-  const std::string answer = theGlobals.freeModeOn ? freeModePassword : passwordField.text();
+  // What the field holds answers this extraction only, as the prompt's answer does. Where the
+  // field is emptied once an edit ends, the text typed there answers.
+  const bool fieldAnswers = theGlobals.freeModeOn || passwordHiddenHere();
+  const std::string answer = fieldAnswers ? typedAnswer : passwordField.text();
   const std::string password = std::exchange(theGlobals.password, answer);
-  extractArchive();
+  const Answer taken = extractArchive();
   theGlobals.password = password;
+  if (taken == Answer::Taken) onRightAnswer();
 }
 
 }  // namespace tcask

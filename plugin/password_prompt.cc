@@ -55,8 +55,9 @@ void Plugin::onExtractMenuItem() {
     // An answer is no password: the field, the preferences and the next update keep what the
     // archive keeps.
     const std::string previous = std::exchange(theGlobals.password, answer);
-    extractArchive();
+    const Answer taken = extractArchive();
     theGlobals.password = previous;
+    if (taken == Answer::Taken) onRightAnswer();
     return;
   }
   extractArchive();

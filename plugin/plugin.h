@@ -74,6 +74,12 @@ class Plugin {
   UpdateRefused updateArchive(WhenFilesLost whenFilesLost = WhenFilesLost::Ask);
   AIErr buildArchive(AIArrayRef archiveRecord);
   void readArchiveSettings();
+  // Whether the panel's password controls answer rather than set the password: the current
+  // archive requires a password that this computer may not see.
+  bool passwordHiddenHere() const;
+  // An answer the archive took shows that the user knows its password: until another document
+  // becomes current the panel treats the archive as written here.
+  void onRightAnswer();
   void onDeleteButton();
 
   hdi::core::Plugin* corePlugin;
@@ -97,9 +103,12 @@ class Plugin {
   hdi::core::TextField promptField;
   hdi::core::Label promptLabel;
   std::string lastPromptPassword;
-  // The text last typed into the password field in free mode, where the refresh empties the
-  // field; Extract checks it. Forgotten when another document becomes current.
-  std::string freeModePassword;
+  // The text last typed into the password field where it answers rather than sets the password
+  // (free mode, or `passwordHiddenHere`) and the refresh empties the field; Extract checks it.
+  // Forgotten when another document becomes current.
+  std::string typedAnswer;
+  // This computer may see and change the current archive's password: the archive was written
+  // here, or the user answered its password rightly since the document became current.
   bool archivedHere = false;
   // The tooltip the status icon takes at the next refresh: the archived fonts, or that none
   // were added; empty until an archive has been read or built, so the first tooltip stays.
@@ -107,8 +116,6 @@ class Plugin {
   // The documents (by handle) already told that the update before a save left their archive
   // as it was: a person is told once while a document is open.
   std::set<uint64_t> toldArchiveKeptBack;
-  // The handle of the document last made current; the host closes that one.
-  uint64_t documentInView = 0;
 
  private:
   void installMenus();

@@ -15,10 +15,10 @@ void Plugin::refreshStatus(EditedField editedField) {
   autoToggleButton.setEnabled(true);
 
   passwordCheckbox.setChecked(theGlobals.passwordRequired);
-  passwordCheckbox.setEnabled(!theGlobals.freeModeOn);
+  passwordCheckbox.setEnabled(!theGlobals.freeModeOn && !passwordHiddenHere());
 
-  // A stored password shows only on the computer that wrote the archive. Refreshes come with
-  // menus and every 3 seconds, so they leave what the user is typing.
+  // A stored password shows only where this computer may see it. Refreshes come with menus and
+  // every 3 seconds, so they leave what the user is typing.
   if (editedField == EditedField::Set || !passwordField.hasFocus())
     passwordField.setText(archivedHere && !theGlobals.freeModeOn ? theGlobals.password
                                                                  : std::string());

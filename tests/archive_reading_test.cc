@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "ai_objects.h"
 #include "archive/archive_record.h"
@@ -33,8 +34,6 @@ const std::string kUnableToWrite =
 const std::string kSaved =
     "alert: Typecask has saved the fonts for this document in the document's folder in a file "
     "named: ";
-const char kZipBase64[] = "UEsDBAoAAAAAAP9/";  // bytes that stand for a ZIP here
-const std::string kZipBytes("PK\x03\x04\x0A\0\0\0\0\0\xFF\x7F", 12);
 
 // A dictionary whose record holds these entries (JSON values).
 std::string withRecord(const std::vector<std::string>& entries) {
@@ -47,6 +46,9 @@ std::string boolean(bool value) {
 }
 std::string cString(const std::string& text) {
   return nlohmann::json{{"string", text}}.dump();
+}
+std::string binary(const std::string& bytes) {
+  return nlohmann::json{{"binary", host::encodeBase64(bytes)}}.dump();
 }
 
 class ArchiveReading : public ::testing::Test {
@@ -62,19 +64,19 @@ class ArchiveReading : public ::testing::Test {
   }
   std::vector<std::string> extract() {
     app.mark();
-    outcome = tcask::extractArchive();
+    answer = tcask::extractArchive();
     return app.linesSinceMark();
   }
   std::filesystem::path zipFile() const { return folder / "Poster_fonts.zip"; }
 
   LinkedHost app{{.home = HostHome::Process}};
   std::filesystem::path folder;
-  tcask::Extraction outcome = tcask::Extraction::NotWritten;  // of the last extract()
+  tcask::Answer answer = tcask::Answer::NotTaken;  // of the last extract()
 };
 
 TEST_F(ArchiveReading, SettingsFromTheRecord) {
   const std::string id = qv::machineIdentifier();
-  const std::string zip = std::string(R"({"binary": ")") + kZipBase64 + "\"}";
+  const std::string zip = binary(zipHolding("Font.ttf", "fonts"));
   const struct {
     const char* what;
     std::string dictionary;
@@ -84,15 +86,17 @@ TEST_F(ArchiveReading, SettingsFromTheRecord) {
     bool archivedHere;
     std::string tooltip;
     bool hasArchive;
+    bool answeredBefore = false;  // the password answered rightly since the document opened
   } cases[] = {
       {"no record", "{}", false, false, "", false, "previous", false},
       {"emptied record", withRecord({}), false, false, "", false, "previous", false},
       {"not an array", R"({"b41x_Typecask": {"boolean": true}})", false, false, "", false,
        "previous", false},
       {"one entry", withRecord({boolean(true)}), false, false, "", false, "previous", false},
-      {"two entries", withRecord({boolean(true), cString("pw")}), false, true, "pw", false,
+      // Only where this computer may see it does the password reach the panel.
+      {"two entries", withRecord({boolean(true), cString("pw")}), false, true, "", false,
        "previous", false},
-      {"three entries", withRecord({boolean(true), cString("pw"), zip}), false, true, "pw", false,
+      {"three entries", withRecord({boolean(true), cString("pw"), zip}), false, true, "", false,
        "previous", true},
       {"four entries",
        withRecord({boolean(false), cString(""), zip, R"({"unicode": "Contains fonts:\nA"})"}),
@@ -103,7 +107,11 @@ TEST_F(ArchiveReading, SettingsFromTheRecord) {
       {"written elsewhere",
        withRecord({boolean(true), cString("pw"), zip, R"({"unicode": "Contains fonts:\nB"})",
                    cString(id + "0")}),
-       false, true, "pw", false, "Contains fonts:\nB", true},
+       false, true, "", false, "Contains fonts:\nB", true},
+      {"written elsewhere, answered rightly",
+       withRecord({boolean(true), cString("pw"), zip, R"({"unicode": "Contains fonts:\nB"})",
+                   cString(id + "0")}),
+       false, true, "pw", true, "Contains fonts:\nB", true, true},
       {"entries of other kinds",
        withRecord({cString("true"), boolean(true), R"({"unicode": "zip"})",
                    cString("Contains fonts:\nC"), R"({"unicode": ")" + id + "\"}"}),
@@ -119,7 +127,7 @@ TEST_F(ArchiveReading, SettingsFromTheRecord) {
     theGlobals.freeModeOn = c.freeMode;
     theGlobals.passwordRequired = true;
     theGlobals.password = "stale";
-    app.plugin().archivedHere = true;
+    app.plugin().archivedHere = c.answeredBefore;
     app.plugin().archiveTooltip = "previous";
     app.mark();
     app.plugin().readArchiveSettings();
@@ -133,7 +141,8 @@ TEST_F(ArchiveReading, SettingsFromTheRecord) {
 }
 
 TEST_F(ArchiveReading, Extraction) {
-  const std::string zip = std::string(R"({"binary": ")") + kZipBase64 + "\"}";
+  const std::string kZipBytes = zipHolding("Font.ttf", "fonts");
+  const std::string zip = binary(kZipBytes);
   const std::string longPassword = std::string(70, 'L');
   const struct {
     const char* what;
@@ -176,6 +185,10 @@ TEST_F(ArchiveReading, Extraction) {
       {"long password, typed differently past 63 bytes",
        withRecord({boolean(true), cString(tcask::storedPassword(longPassword)), zip}), false,
        std::string(63, 'L') + "different", kSaved + "Poster_fonts.zip", true, &kZipBytes},
+      // A record written elsewhere may keep more than this computer's product stores.
+      {"long password stored whole, typed whole",
+       withRecord({boolean(true), cString(longPassword), zip}), false, longPassword,
+       kSaved + "Poster_fonts.zip", true, &kZipBytes},
       {"long password, typed differently within 63 bytes",
        withRecord({boolean(true), cString(tcask::storedPassword(longPassword)), zip}), false,
        std::string(62, 'L') + "x" + std::string(7, 'L'), kWrongPassword, true, nullptr},
@@ -189,9 +202,9 @@ TEST_F(ArchiveReading, Extraction) {
     theGlobals.passwordRequired = c.requiredBefore;
     theGlobals.password = c.typed;
     EXPECT_EQ(extract(), std::vector<std::string>{c.alert});
-    EXPECT_EQ(outcome, c.written                   ? tcask::Extraction::Written
-                       : c.alert == kWrongPassword ? tcask::Extraction::PasswordRefused
-                                                   : tcask::Extraction::NotWritten);
+    // Taken: a password was asked for and the answer opened the archive, written or not.
+    const bool opened = c.alert != kWrongPassword && c.alert != "alert: " + kNotFound;
+    EXPECT_EQ(answer, c.requiredAfter && opened ? tcask::Answer::Taken : tcask::Answer::NotTaken);
     EXPECT_EQ(theGlobals.passwordRequired, c.requiredAfter);
     EXPECT_EQ(std::filesystem::exists(zipFile()), c.written != nullptr);
     if (c.written) {
@@ -200,26 +213,52 @@ TEST_F(ArchiveReading, Extraction) {
   }
 }
 
+TEST_F(ArchiveReading, AZipThatDoesNotReadIsNeverWritten) {
+  const std::string whole = zipHolding("Font.ttf", "fonts");
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut", whole.substr(0, whole.size() - 1)},
+      {"garbled", std::string(whole).replace(whole.size() / 2, 4, "????")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(withRecord({boolean(false), cString(""), binary(c.bytes)}),
+         std::string(c.what) + ".aidoc");
+    const auto extracted = folder / (std::string(c.what) + "_fonts.zip");
+    writeFile(extracted, "the fonts extracted last week");
+    EXPECT_EQ(extract(), std::vector<std::string>{kUnableToAccess});
+    EXPECT_EQ(readFile(extracted), "the fonts extracted last week");
+  }
+}
+
+// libzip reads no bytes as a ZIP without members, as a rebuild does.
 TEST_F(ArchiveReading, AnEmptyZipEntryGivesAnEmptyFile) {
-  open(withRecord({boolean(false), cString(""), R"({"binary": ""})"}));
+  open(withRecord({boolean(false), cString(""), binary("")}));
   EXPECT_EQ(extract(), std::vector<std::string>{kSaved + "Poster_fonts.zip"});
   ASSERT_TRUE(std::filesystem::exists(zipFile()));
   EXPECT_EQ(std::filesystem::file_size(zipFile()), 0u);
 }
 
 TEST_F(ArchiveReading, ExtractingTwiceReplacesTheFile) {
-  open(withRecord({boolean(false), cString(""), R"({"binary": "Zmlyc3Q="})"}));
+  const std::string first = zipHolding("Font.ttf", "first");
+  const std::string second = zipHolding("Font.ttf", "second");
+  open(withRecord({boolean(false), cString(""), binary(first)}));
   EXPECT_EQ(extract(), std::vector<std::string>{kSaved + "Poster_fonts.zip"});
-  EXPECT_EQ(readFile(zipFile()), "first");
+  EXPECT_EQ(readFile(zipFile()), first);
   ASSERT_TRUE(app.run("close"));
-  open(withRecord({boolean(false), cString(""), R"({"binary": "c2Vjb25k"})"}));
+  open(withRecord({boolean(false), cString(""), binary(second)}));
   EXPECT_EQ(extract(), std::vector<std::string>{kSaved + "Poster_fonts.zip"});
-  EXPECT_EQ(readFile(zipFile()), "second");
+  EXPECT_EQ(readFile(zipFile()), second);
 }
 
 TEST_F(ArchiveReading, AFailedExtractionKeepsTheFileThatWasThere) {
-  open(withRecord({boolean(false), cString(""),
-                   R"({"binary": ")" + host::encodeBase64(std::string(64 * 1024, 'z')) + "\"}"}));
+  // 64 KB that do not compress.
+  std::mt19937 random(7);
+  std::string font(64 * 1024, '\0');
+  for (auto& byte : font) byte = char(random());
+  open(withRecord({boolean(false), cString(""), binary(zipHolding("Font.ttf", font))}));
   writeFile(zipFile(), "the fonts extracted last week");
 
   // Writes beyond 4 KB fail (as on a full disk).
@@ -250,10 +289,10 @@ TEST_F(ArchiveReading, AFailedExtractionKeepsTheFileThatWasThere) {
 
 TEST_F(ArchiveReading, DocumentFolderWithCharactersBeyondAscii) {
   folder = freshFolder("Schriften \xC3\x84\xC3\x96\xC3\x9C \xE5\xAD\x97\xE4\xBD\x93");
-  open(withRecord({boolean(false), cString(""), R"({"binary": "Zm9udHM="})"}),
-       "Plak\xC3\xA1t.v2.aidoc");
+  const std::string zip = zipHolding("Font.ttf", "fonts");
+  open(withRecord({boolean(false), cString(""), binary(zip)}), "Plak\xC3\xA1t.v2.aidoc");
   EXPECT_EQ(extract(), std::vector<std::string>{kSaved + "Plak\xC3\xA1t.v2_fonts.zip"});
-  EXPECT_EQ(readFile(folder / "Plak\xC3\xA1t.v2_fonts.zip"), "fonts");
+  EXPECT_EQ(readFile(folder / "Plak\xC3\xA1t.v2_fonts.zip"), zip);
 }
 
 TEST_F(ArchiveReading, Deletion) {
@@ -298,7 +337,8 @@ TEST_F(ArchiveReading, Deletion) {
     app.plugin().onDeleteButton();
     EXPECT_EQ(app.linesSinceMark(), c.lines);
     EXPECT_FALSE(theGlobals.autoArchive) << "automatic archiving is off in every case";
-    EXPECT_FALSE(app.host().documents.current()->modified);
+    EXPECT_EQ(app.host().documents.current()->modified, c.entriesAfter == 0 && c.dictionary == full)
+        << "modified where it emptied a record";
     if (c.entriesAfter == size_t(-1)) {
       EXPECT_EQ(currentRecord(app.host()), nullptr) << "nothing is created";
     } else {

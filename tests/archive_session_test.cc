@@ -15,7 +15,7 @@ TEST(ArchiveSession, TheModuleGetsTheSuitesItCalls) {
   const std::pair<const char*, const char*> supplied[] = {
       {"AI Document Suite", "21"},      {"AI Array Suite", "6"}, {"AI Dictionary Suite", "10"},
       {"AI Entry Suite", "7"},          {"AI Font Suite", "6"},  {"AI File Path Suite", "8"},
-      {"AI Unicode String Suite", "9"}, {"AI User Suite", "21"}, {"Platform Document Suite", "1"},
+      {"AI Unicode String Suite", "9"}, {"AI User Suite", "21"}, {"Platform Document Suite", "2"},
       {"ATE Text Suite", "1"},
   };
   for (const auto& [name, version] : supplied) {

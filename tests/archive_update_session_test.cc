@@ -219,25 +219,35 @@ TEST_F(ArchiveUpdateSession, AFailedUpdateKeepsTheArchiveThatWasThere) {
   }
 }
 
+// Where this computer was not given the password it keeps, the archive keeps the identifier of
+// the computer that wrote it too, so it stays guarded here.
 TEST_F(ArchiveUpdateSession, AnArchiveWrittenElsewhereKeepsItsPassword) {
   // 70 bytes, the 63rd of which falls inside the two bytes of "é".
   const std::string longPassword = std::string(62, 'a') + "\xC3\xA9" + "bcdefg";
+  auto withoutWriter = nlohmann::json::parse(elsewhereRecord(true));
+  withoutWriter["b41x_Typecask"]["array"].erase(4);
   const struct {
     const char* what;
     std::string record;
     std::string script;
     std::string passwordAfter;
+    std::string writerAfter;  // empty: the record names no computer
   } cases[] = {
-      {"the Update button", elsewhereRecord(true), kUpdate, kElsewherePassword},
-      {"the update before a save", elsewhereRecord(true), kAutoOn, kElsewherePassword},
-      {"a typed password replaces it", elsewhereRecord(true),
-       "type Typecask Password: \"typed here\"\n", "typed here"},
-      // A new archive with the box checked and no password typed has an empty password.
-      {"a new archive", "{}", "check Typecask \"Require password to extract font archive\"\n", ""},
+      {"the Update button", elsewhereRecord(true), kUpdate, kElsewherePassword, kElsewhereMachine},
+      {"the update before a save", elsewhereRecord(true), kAutoOn, kElsewherePassword,
+       kElsewhereMachine},
+      // An answer, which opens nothing here.
+      {"a typed text", elsewhereRecord(true),
+       "type Typecask Password: \"typed here\"\n" + std::string(kUpdate), kElsewherePassword,
+       kElsewhereMachine},
       // Cut as a typed one is, so that the same answer still opens the archive.
       {"a kept password longer than the record keeps",
        writtenRecord(kElsewhereMachine, longPassword, kElsewhereFontList), kUpdate,
-       std::string(62, 'a')},
+       std::string(62, 'a'), kElsewhereMachine},
+      {"a record that names no computer", withoutWriter.dump(), kUpdate, kElsewherePassword, ""},
+      // A new archive with the box checked and no password typed has an empty password.
+      {"a new archive", "{}", "check Typecask \"Require password to extract font archive\"\n", "",
+       qv::machineIdentifier()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,10 +255,13 @@ TEST_F(ArchiveUpdateSession, AnArchiveWrittenElsewhereKeepsItsPassword) {
     const SessionResult result = run(file, c.script);
     EXPECT_EQ(messages(result), kNoLines) << result.output;
     const auto record = describeRecordInFile(file);
-    ASSERT_EQ(record.size(), 5u) << result.output;
+    ASSERT_EQ(record.size(), c.writerAfter.empty() ? 4u : 5u) << result.output;
     EXPECT_EQ(record[0], "boolean:true");
     EXPECT_EQ(record[1], "string:" + c.passwordAfter);
     EXPECT_EQ(record[3], "unicode:Contains fonts:\nAlpha\nBeta\nGamma");
+    if (!c.writerAfter.empty()) {
+      EXPECT_EQ(record[4], "string:" + c.writerAfter);
+    }
   }
 }
 
@@ -482,6 +495,14 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
        std::string(kAutoOn) + "save\nclose\n" + openCommand(poster),
        {keptBack("Nowhere-Regular", "Nowhere.ttf"), keptBack("Nowhere-Regular", "Nowhere.ttf")},
        {}},
+      // The other document's closing forgets only that one.
+      {"a font this computer lacks, saves before and after another document was closed",
+       {nowhere},
+       two,
+       {nowhere},
+       std::string(kAutoOn) + "save\n" + openCommand(document("Other", {})) + "close\n",
+       {keptBack("Nowhere-Regular", "Nowhere.ttf")},
+       {}},
       {"a font this computer lacks, Update",
        {nowhere},
        two,
@@ -646,6 +667,27 @@ TEST_F(ArchiveUpdateSession, ARebuildIsJudgedByWhatTheArchivesZipHolds) {
     else
       EXPECT_EQ(zipMembersInFile(file), c.membersAfter);
   }
+}
+
+// A document opened before the plug-in started was never current in its sight, yet closing it
+// forgets it too: the document opened next, which the host gives the same handle, is told anew.
+TEST_F(ArchiveUpdateSession, ADocumentOpenBeforeThePlugInStartedIsForgottenAsItCloses) {
+  writeFile(work / "files/Ghost.ttf", "Ghost's file");
+  const auto file = document("Poster", {}, productRecord({{{"Ghost-Regular", "one"}}}, kUpdate));
+  std::filesystem::remove(work / "files/Ghost.ttf");
+  writeDocument(file, {{{"Ghost-Regular", "one"}}},
+                nlohmann::json::parse(readFile(file))["dictionary"].dump());
+  const std::string before = recordText(file);
+  HostRun settings;
+  settings.script = "option fonts " + scriptQuoted((work / "fonts.json").string()) + "\n" +
+                    openCommand(file) + kPanelStart + kAutoOn + "save\nclose\n" +
+                    openCommand(file) + "save\nquit\n";
+  settings.environment = {"XDG_CACHE_HOME=" + cache.string()};
+  const HostRunResult result = runHost(settings);
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string told = keptBack("Ghost Regular", "Ghost.ttf");
+  EXPECT_EQ(messages(result), (std::vector<std::string>{told, told})) << result.output;
+  EXPECT_EQ(recordText(file), before);
 }
 
 TEST_F(ArchiveUpdateSession, APosterOnAComputerWithoutItsFontsKeepsThem) {

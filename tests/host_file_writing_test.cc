@@ -379,10 +379,10 @@ TEST(HostFileWriting, TheFoldersOfTheHostPreferencesAreTheUsersAlone) {
   }
 }
 
-// A document whose archive is `size` bytes of a ZIP (that does not compress).
+// A document whose archive is a ZIP of at least `size` bytes.
 std::string bigRecord(size_t size) {
   return R"({"b41x_Typecask": {"array": [{"boolean": false}, {"string": ""}, {"binary": ")" +
-         host::encodeBase64(std::string(size, 'z')) +
+         host::encodeBase64(zipHolding("Big.ttf", std::string(size, 'z'))) +
          R"("}, {"unicode": "Contains fonts:\nDejaVu Sans"}, {"string": "ELSEWHERE"}]}})";
 }
 

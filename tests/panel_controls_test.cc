@@ -2,6 +2,8 @@
 // record can be read between two clicks: what each control writes at once, and where.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/globals.h"
 #include "base/machine_identifier.h"
 #include "plugin/plugin.h"
@@ -18,6 +20,15 @@ using namespace testing_support;
 
 const char kBox[] = "check Typecask \"Require password to extract font archive\"\n";
 
+// The panel as `show` prints it now.
+ShownWindow shownPanel(LinkedHost& app) {
+  app.mark();
+  app.run("show Typecask\n");
+  std::string text;
+  for (const auto& line : app.linesSinceMark()) text += line + "\n";
+  return lastShownWindow(text);
+}
+
 class PanelControls : public ::testing::Test {
  protected:
   PanelControls() : documents(freshFolder("panel")) {
@@ -30,13 +41,7 @@ class PanelControls : public ::testing::Test {
                                      : std::vector<std::string>{"none"};
   }
   std::string field() {
-    app.mark();
-    app.run("show Typecask\n");
-    const ShownWindow panel = lastShownWindow([&] {
-      std::string text;
-      for (const auto& line : app.linesSinceMark()) text += line + "\n";
-      return text;
-    }());
+    const ShownWindow panel = shownPanel(app);
     return panel.widgets.size() == 9 ? panel.widgets[8].text : "?";
   }
   bool modified() { return app.host().documents.current()->modified; }
@@ -86,9 +91,8 @@ TEST_F(PanelControls, WithADocumentTheBoxRebuildsTheArchiveInstead) {
 }
 
 TEST_F(PanelControls, WithADocumentTheFieldBecomesTheArchivesPassword) {
-  app.run(openCommand(documents.elsewhere));
-  ASSERT_EQ(theGlobals.password, kElsewherePassword);
-  EXPECT_EQ(field(), "") << "written elsewhere: the password is not shown";
+  // Written elsewhere without a password, so there is none to guard.
+  app.run(openCommand(documents.openElsewhere));
 
   app.run("type Typecask Password: \"typed \xE2\x9C\x93\"\n");
   const auto typed = record();
@@ -113,22 +117,26 @@ TEST_F(PanelControls, ExtractTakesTheFieldOnlyWhenAPasswordIsRequired) {
       "alert: Typecask has saved the fonts for this document in the document's folder in a "
       "file named: Elsewhere_fonts.zip";
   app.run(openCommand(documents.elsewhere));
-  // Nothing typed: the record's password, read for the next update, is not the answer.
-  ASSERT_EQ(theGlobals.password, kElsewherePassword);
+  const auto before = record();
+  // Written elsewhere: the field answers. The click ends the edit first, so what was typed
+  // answers; nothing typed, nothing does.
+  for (const std::string& typed : {std::string("type Typecask Password: \"\"\n"),
+                                   std::string("key Typecask Password: typed\n")}) {
+    SCOPED_TRACE(typed);
+    app.run(typed);
+    app.mark();
+    app.run("click Typecask \"Extract font archive\"\n");
+    EXPECT_EQ(app.linesSinceMark(), std::vector<std::string>{"alert: The password is incorrect."});
+    EXPECT_FALSE(std::filesystem::exists(zip));
+    EXPECT_EQ(field(), "");
+  }
+  app.run(std::string("type Typecask Password: \"") + kElsewherePassword + "\"\n");
   app.mark();
   app.run("click Typecask \"Extract font archive\"\n");
-  EXPECT_EQ(app.linesSinceMark(), std::vector<std::string>{"alert: The password is incorrect."});
-  EXPECT_FALSE(std::filesystem::exists(zip));
-
-  // The click ends the edit first, so what was typed is the archive's password by then.
-  app.run("key Typecask Password: typed\n");
-  app.mark();
-  app.run("click Typecask \"Extract font archive\"\n");
-  EXPECT_EQ(app.linesSinceMark(),
-            (std::vector<std::string>{"progress: Copying Font Files...", saved}));
+  EXPECT_EQ(app.linesSinceMark(), std::vector<std::string>{saved});
   EXPECT_TRUE(std::filesystem::exists(zip));
-  ASSERT_EQ(record().size(), 5u);
-  EXPECT_EQ(record()[1], "string:typed");
+  EXPECT_EQ(record(), before) << "an answer rebuilds nothing";
+  EXPECT_EQ(field(), std::string(std::strlen(kElsewherePassword), '*')) << "answered rightly";
 
   // No password required: whatever the password is, it is not looked at.
   app.run(openCommand(documents.openElsewhere));
@@ -201,16 +209,17 @@ TEST_F(PanelControls, TheHostTakesTheFocusFromThePanelForItsCommandsAndDialogs) 
 
 TEST_F(PanelControls, ThePromptsAnswerIsKeptUntilTheSettingsAreReadAgain) {
   const std::string extract = "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n";
+  // Written elsewhere: the record's password is not this computer's to know.
   app.run(openCommand(documents.elsewhere) + extract + "click \"Enter a password\" Cancel\n");
-  EXPECT_EQ(theGlobals.password, kElsewherePassword) << "as the record's settings left it";
+  EXPECT_EQ(theGlobals.password, "");
   EXPECT_EQ(app.plugin().lastPromptPassword, "");
 
   app.run(extract + "type \"Enter a password\" textfield wrong\nclick \"Enter a password\" OK\n");
-  EXPECT_EQ(theGlobals.password, kElsewherePassword) << "a refused answer changes nothing";
+  EXPECT_EQ(theGlobals.password, "") << "a refused answer changes nothing";
   EXPECT_EQ(app.plugin().lastPromptPassword, "wrong");
 
   app.run(openCommand(documents.plain) + "switch 1\n");
-  EXPECT_EQ(theGlobals.password, kElsewherePassword);
+  EXPECT_EQ(theGlobals.password, "");
   EXPECT_EQ(app.plugin().lastPromptPassword, "wrong") << "kept in memory for the next prompt";
 }
 
@@ -235,32 +244,44 @@ TEST_F(PanelControls, OnlyTheFreeModeEntryOfTheFlyoutSwitchesTheMode) {
 
 }  // namespace
 
-// A host whose documents give no dictionary, so no record can be written: a change of the
-// password or the box that no record took goes back, as a refused update's does.
+// A host whose documents give no dictionary, or that gives no suite of arrays, so no record can
+// be written: a change of the password or the box that no record took goes back, as a refused
+// update's does.
 AIErr noDictionary(AIDictionaryRef* dictionary) {
   *dictionary = nullptr;
   return kAINoDocumentError;
 }
 
-TEST(PanelControlsWithoutADictionary, AChangeNoRecordTookGoesBack) {
-  LinkedHost app{{.start = false, .home = HostHome::Temporary}};
-  const void* table = nullptr;
-  ASSERT_EQ(app.host().suites.acquire(kAIDocumentSuite, kAIDocumentSuiteVersion, &table),
-            kSPNoError);
-  app.host().suites.release(kAIDocumentSuite, kAIDocumentSuiteVersion);
-  // Static: the product's suite pointer outlives this host.
-  static AIDocumentSuite documents;
-  documents = *static_cast<const AIDocumentSuite*>(table);
-  documents.getDictionary = noDictionary;
-  app.host().suites.add(kAIDocumentSuite, kAIDocumentSuiteVersion, &documents);
-  ASSERT_TRUE(app.start());
-  const PanelDocuments files(freshFolder("no-dictionary"));
-  app.run("menu \"Tool Palettes\" Typecask\n" + openCommand(files.plain));
+TEST(PanelControlsWithoutARecord, AChangeNoRecordTookGoesBack) {
+  for (const bool arraysGiven : {true, false}) {
+    SCOPED_TRACE(arraysGiven ? "no dictionary" : "no suite of arrays");
+    LinkedHost app{{.start = false, .home = HostHome::Temporary}};
+    if (arraysGiven) {
+      const void* table = nullptr;
+      ASSERT_EQ(app.host().suites.acquire(kAIDocumentSuite, kAIDocumentSuiteVersion, &table),
+                kSPNoError);
+      app.host().suites.release(kAIDocumentSuite, kAIDocumentSuiteVersion);
+      // Static: the product's suite pointer outlives this host.
+      static AIDocumentSuite documents;
+      documents = *static_cast<const AIDocumentSuite*>(table);
+      documents.getDictionary = noDictionary;
+      app.host().suites.add(kAIDocumentSuite, kAIDocumentSuiteVersion, &documents);
+    } else {
+      app.host().suites.add(kAIArraySuite, kAIArraySuiteVersion, nullptr);
+    }
+    ASSERT_TRUE(app.start());
+    const PanelDocuments files(freshFolder("no-record"));
+    app.run("menu \"Tool Palettes\" Typecask\n" + openCommand(files.plain));
 
-  app.run("type Typecask Password: new\n");
-  EXPECT_EQ(theGlobals.password, "");
-  EXPECT_FALSE(theGlobals.passwordRequired);
-  app.run(kBox);
-  EXPECT_FALSE(theGlobals.passwordRequired);
-  EXPECT_FALSE(app.host().documents.current()->modified);
+    app.run("type Typecask Password: new\n");
+    EXPECT_EQ(theGlobals.password, "");
+    EXPECT_FALSE(theGlobals.passwordRequired);
+    app.run(kBox);
+    EXPECT_FALSE(theGlobals.passwordRequired);
+    const ShownWindow panel = shownPanel(app);
+    ASSERT_EQ(panel.widgets.size(), 9u);
+    EXPECT_FALSE(panel.widgets[6].checked) << "the box";
+    EXPECT_EQ(panel.widgets[8].text, "") << "the field";
+    EXPECT_FALSE(app.host().documents.current()->modified);
+  }
 }

@@ -60,9 +60,14 @@ TEST_F(PanelSession, ShowsTheStateOfTheCurrentDocument) {
   const std::string freeNoArchive =
       "status hidden, update hidden disabled, extract disabled, delete hidden disabled, "
       "box unchecked disabled no caption, field \"\"";
+  // The password is not this computer's to see or change until it is answered rightly.
   const std::string elsewhereState =
-      "status shown, update enabled, extract enabled, delete enabled, box checked enabled, "
+      "status shown, update enabled, extract enabled, delete enabled, box checked disabled, "
       "field \"\"";
+  const std::string answered =
+      "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n"
+      "type \"Enter a password\" textfield \"" +
+      std::string(kElsewherePassword) + "\"\nclick \"Enter a password\" OK\n";
   const struct {
     const char* name;
     std::string script;
@@ -80,6 +85,12 @@ TEST_F(PanelSession, ShowsTheStateOfTheCurrentDocument) {
        "field \"**\"",
        kDejaVuFontList},
       {"archive written elsewhere", elsewhere, elsewhereState, kElsewhereFontList},
+      {"archive written elsewhere, its password answered rightly", elsewhere + answered,
+       "status shown, update enabled, extract enabled, delete enabled, box checked enabled, "
+       "field \"**************\"",
+       kElsewhereFontList},
+      {"answered rightly, then switched away and back", elsewhere + answered + plain + "switch 1\n",
+       elsewhereState, kElsewhereFontList},
       {"free mode, document with archive", elsewhere + freeMode,
        "status shown, update hidden disabled, extract enabled, delete hidden disabled, "
        "box checked disabled no caption, field \"\"",
@@ -138,7 +149,7 @@ TEST_F(PanelSession, TwoLayoutsAndTheFlyoutBetweenThem) {
       "fonts stored in this document into a Zip file\"",
       "  button \"Delete font archive\" at 123,36 size 111x22 enabled visible tooltip \"Delete "
       "the font archive stored in this document\"",
-      "  checkbox \"Require password to extract font archive\" at 6,66 size 228x18 enabled "
+      "  checkbox \"Require password to extract font archive\" at 6,66 size 228x18 disabled "
       "visible checked " +
           boxTip,
       "  label \"Password:\" at 6,86 size 55x16 enabled visible " + passwordTip,
@@ -253,6 +264,17 @@ TEST_F(PanelSession, ArchivesBeforeSaveAndSaveAsOnlyWhileAutomaticArchivingIsOn)
     EXPECT_EQ(describeRecordInFile(c.written), c.record);
     EXPECT_EQ(result.has("progress: Copying Font Files..."), c.record == rebuilt);
   }
+}
+
+TEST_F(PanelSession, ADeletedArchiveIsSavedAway) {
+  // The document is modified once Delete emptied its record, so a save (or a close that asks
+  // for one) takes the fonts out of its file.
+  const SessionResult result =
+      runSession(std::string(kStart) + openCommand(documents.openElsewhere) +
+                 "answer ok\nclick Typecask \"Delete font archive\"\ndocuments\nsave\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_TRUE(result.has("document: 1 Open.aidoc current modified")) << result.output;
+  EXPECT_EQ(describeRecordInFile(documents.openElsewhere), std::vector<std::string>{});
 }
 
 TEST_F(PanelSession, TheStatusTimerLeavesAFieldBeingEditedAlone) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 
+#include "base/machine_identifier.h"
 #include "support/host_run.h"
 #include "support/mounts.h"
 #include "support/panel_documents.h"
@@ -36,6 +37,13 @@ const char kLacking[] =
 
 std::string typed(const std::string& text) {
   return "type Typecask Password: " + scriptQuoted(text) + "\n";
+}
+
+// The answer given to the Extract menu item's prompt.
+std::string prompted(const std::string& answer) {
+  return "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n"
+         "type \"Enter a password\" textfield " +
+         scriptQuoted(answer) + "\nclick \"Enter a password\" OK\n";
 }
 
 // A poster whose text uses DejaVu Sans, installed here, and Nowhere-Regular ("Nowhere Regular"),
@@ -84,18 +92,20 @@ class PasswordFieldSession : public ::testing::Test {
 };
 
 // What the panel showed last and the preferences hold after the session: the field as masked,
-// the box, "pWord" and "usePasswd".
+// the box and whether it could be changed, "pWord" and "usePasswd".
 struct Shown {
   std::string field;
   bool box;
+  bool boxEnabled;
   std::string pWord;
   bool usePasswd;
   bool operator==(const Shown&) const = default;
 };
 
 void PrintTo(const Shown& shown, std::ostream* out) {
-  *out << "field \"" << shown.field << "\", box " << shown.box << ", pWord \"" << shown.pWord
-       << "\", usePasswd " << shown.usePasswd;
+  *out << "field \"" << shown.field << "\", box " << shown.box
+       << (shown.boxEnabled ? "" : " disabled") << ", pWord \"" << shown.pWord << "\", usePasswd "
+       << shown.usePasswd;
 }
 
 Shown shownAfter(const SessionResult& result, const std::filesystem::path& home) {
@@ -103,14 +113,17 @@ Shown shownAfter(const SessionResult& result, const std::filesystem::path& home)
   EXPECT_EQ(panel.widgets.size(), 9u) << result.output;
   if (panel.widgets.size() != 9) return {};
   const auto prefs = preferencesUnder(home);
-  return {panel.widgets[8].text, panel.widgets[6].checked, prefs.value("pWord", "?"),
-          prefs.value("usePasswd", false)};
+  return {panel.widgets[8].text, panel.widgets[6].checked, panel.widgets[6].enabled,
+          prefs.value("pWord", "?"), prefs.value("usePasswd", false)};
 }
 
 // The user's own password, as the archive was written with it.
 Shown keeping(const std::string& password) {
-  return {std::string(password.size(), '*'), !password.empty(), password, !password.empty()};
+  return {std::string(password.size(), '*'), !password.empty(), true, password, !password.empty()};
 }
+
+// An archive's protection that this computer may not see or change.
+const Shown kGuarded = {"", true, false, "", true};
 
 TEST_F(PasswordFieldSession, AChangeTheArchiveDidNotTakeGoesBackEverywhere) {
   enum class Breakage { WorkspaceIsAFile, FullDisk, FontFileGone };
@@ -171,10 +184,14 @@ TEST_F(PasswordFieldSession, APasswordTheArchiveCutIsShownCut) {
     const char* what;
     std::string record;
     std::string script;
+    std::vector<std::string> told;
   } cases[] = {
+      // Answered with all 70 bytes, then kept by an update.
       {"kept from an archive written elsewhere",
-       writtenRecord(kElsewhereMachine, longPassword, kElsewhereFontList), kUpdate},
-      {"typed", "{}", typed(longPassword)},
+       writtenRecord(kElsewhereMachine, longPassword, kElsewhereFontList),
+       prompted(longPassword) + kUpdate,
+       {kSaved}},
+      {"typed", "{}", typed(longPassword), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +200,7 @@ TEST_F(PasswordFieldSession, APasswordTheArchiveCutIsShownCut) {
     writeDocument(poster(), {{{"DejaVuSans", "Typecask "}, {"Nowhere-Regular", "keeps"}}},
                   c.record);
     const SessionResult result = run(c.script + kShowPanel + "save\n");
-    EXPECT_EQ(messages(result), std::vector<std::string>{}) << result.output;
+    EXPECT_EQ(messages(result), c.told) << result.output;
     const auto record = describeRecordInFile(poster());
     ASSERT_EQ(record.size(), 5u);
     EXPECT_EQ(record[1], "string:" + kept);
@@ -213,14 +230,15 @@ TEST_F(PasswordFieldSession, ATextTypedInFreeModeOnlyAnswersExtract) {
     EXPECT_EQ(shownAfter(result, home.path()), keeping(c.password));
   }
 
-  // Without a document it is no setting either.
+  // Without a document it is no setting either, and leaving free mode keeps the setting made
+  // before; the field shows no password without a document.
   std::filesystem::remove_all(home.path() / ".local/share/Tessery");
   HostRun settings;
-  settings.script =
-      std::string(kPanelStart) + kFreeMode + typed("wrong") + kFreeMode + kShowPanel + "quit\n";
+  settings.script = std::string(kPanelStart) + typed("mine") + kFreeMode + typed("wrong") +
+                    kFreeMode + kShowPanel + "quit\n";
   const HostRunResult result = runHost(settings);
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  EXPECT_EQ(shownAfter(result, home.path()), keeping(""));
+  EXPECT_EQ(shownAfter(result, home.path()), (Shown{"", true, true, "mine", true}));
 }
 
 TEST_F(PasswordFieldSession, AClickEndsTheEditAndTheArchiveTakesWhatWasTyped) {
@@ -279,54 +297,117 @@ TEST_F(PasswordFieldSession, TypingSurvivesWhatRefreshesThePanel) {
   }
 }
 
+// On the computer that wrote a protected archive the field shows its password; on another one
+// (a second HOME and an archive that names another computer) the field and the prompt only
+// answer, until an answer opens the archive. Whatever rebuilds the archive next keeps what it
+// requires, and the identifier of the computer that may see it.
 TEST_F(PasswordFieldSession, AnAnswerIsNeverThePassword) {
   const std::string kept(63, 'a');
+  const std::string here = qv::machineIdentifier();
+  enum class Written { Here, Elsewhere, ElsewhereLackingAFontHere };
   const struct {
     const char* what;
-    std::string record;  // empty: the poster archived here with "s3cret" first
+    Written written;  // the poster archived with "s3cret", here or by another computer
     std::string script;
     std::vector<std::string> told;
     std::string stored;  // what the saved record requires
+    std::string writer;  // and the computer it names
     Shown shown;
+    std::string record = {};  // in place of the poster's archive
   } cases[] = {
-      {"the panel's Extract with the field empty, written elsewhere, then the box off and on",
-       writtenRecord(kElsewhereMachine, "s3cret", kElsewhereFontList),
-       std::string(kExtract) + kBox + kBox,
+      {"written elsewhere, a wrong answer typed, Extract, then the update before a save",
+       Written::Elsewhere,
+       typed("guess") + kExtract + kAutoOn,
        {kRefused},
        "s3cret",
+       kElsewhereMachine,
+       kGuarded},
+      {"written elsewhere, a wrong answer to the prompt, then Update",
+       Written::Elsewhere,
+       prompted("guess") + kUpdate,
+       {kRefused},
+       "s3cret",
+       kElsewhereMachine,
+       kGuarded},
+      {"written elsewhere, Update with the field empty",
+       Written::Elsewhere,
+       kUpdate,
+       {},
+       "s3cret",
+       kElsewhereMachine,
+       kGuarded},
+      // Asked nothing, so the archive keeps the font this computer lacks.
+      {"written elsewhere, a font lacking here, the right answer typed, Extract",
+       Written::ElsewhereLackingAFontHere,
+       "answer ok\n" + typed("s3cret") + kExtract,
+       {kSaved},
+       "s3cret",
+       kElsewhereMachine,
        keeping("s3cret")},
-      {"free mode while the document opens, written here",
-       "",
+      {"written elsewhere, the right answer typed, Extract, then the update before a save",
+       Written::Elsewhere,
+       typed("s3cret") + kExtract + kAutoOn,
+       {kSaved},
+       "s3cret",
+       here,
+       keeping("s3cret")},
+      {"written elsewhere, the right answer typed in free mode, Extract, back to the normal mode, "
+       "then the update before a save",
+       Written::Elsewhere,
+       kFreeMode + typed("s3cret") + kExtract + kFreeMode + kAutoOn,
+       {kSaved},
+       "s3cret",
+       here,
+       keeping("s3cret")},
+      {"written elsewhere, the right answer to the prompt, then a new password typed",
+       Written::Elsewhere,
+       prompted("s3cret") + typed("new"),
+       {kSaved},
+       "new",
+       here,
+       keeping("new")},
+      {"written elsewhere, a right answer of 200 bytes to the prompt, then Update",
+       Written::Elsewhere,
+       prompted(std::string(200, 'a')) + kUpdate,
+       {kSaved},
+       kept,
+       here,
+       keeping(kept),
+       writtenRecord(kElsewhereMachine, kept, kElsewhereFontList)},
+      {"written here, free mode while the document opens",
+       Written::Here,
        std::string(kFreeMode) + "close\n" + openCommand(poster()) + kFreeMode + kExtract + kBox +
            kBox,
        {kSaved},
        "s3cret",
+       here,
        keeping("s3cret")},
-      {"a right answer of 200 bytes to the prompt, written elsewhere",
-       writtenRecord(kElsewhereMachine, kept, kElsewhereFontList),
-       "menu \"Type Utilities\" \"Extract Typecask Archive...\"\n"
-       "type \"Enter a password\" textfield " +
-           std::string(200, 'a') + "\nclick \"Enter a password\" OK\n",
-       {kSaved},
-       kept,
-       {"", true, kept, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.record.empty()) {
-      archiveWith("s3cret");
-    } else {
+    archiveWith("s3cret");
+    if (c.written != Written::Here) {
+      // The other computer's archive, and a HOME of its own.
+      auto document = nlohmann::json::parse(readFile(poster()));
+      auto& record = document["dictionary"]["b41x_Typecask"];
+      if (!c.record.empty()) record = nlohmann::json::parse(c.record)["b41x_Typecask"];
+      record["array"][4]["string"] = kElsewhereMachine;
+      writeFile(poster(), document.dump());
       std::filesystem::remove_all(home.path() / ".local/share/Tessery");
-      writeFile(work / "Nowhere.ttf", "a font");
-      writeDocument(poster(), {{{"DejaVuSans", "Typecask "}, {"Nowhere-Regular", "keeps"}}},
-                    c.record);
     }
+    if (c.written == Written::ElsewhereLackingAFontHere)
+      std::filesystem::remove(work / "Nowhere.ttf");
     const SessionResult result = run(c.script + kShowPanel + "save\n");
     EXPECT_EQ(messages(result), c.told) << result.output;
     const auto record = describeRecordInFile(poster());
     ASSERT_EQ(record.size(), 5u);
     EXPECT_EQ(record[0], "boolean:true");
     EXPECT_EQ(record[1], "string:" + c.stored);
+    EXPECT_EQ(record[4], "string:" + c.writer);
+    if (c.written == Written::ElsewhereLackingAFontHere) {
+      EXPECT_EQ(zipMembers(readFile(work / "Poster_fonts.zip")).size(), 2u)
+          << "the extracted fonts lack the one this computer lacks";
+    }
     EXPECT_EQ(shownAfter(result, home.path()), c.shown);
   }
 }

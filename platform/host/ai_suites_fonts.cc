@@ -190,9 +190,13 @@ AIFontKey fontAt(ATETextRangeRef range, int32_t index) {
   return size_t(index) < fonts.size() ? keyOf(fonts[size_t(index)]) : nullptr;
 }
 
+uint8_t isOpen(uint64_t id) {
+  return Host::current().documents.find(id) != nullptr;
+}
+
 const PlatformDocumentSuite documentSuite = {
     documentCount, currentDocument, isModified, setModified, artCount, artAt,
-    artTextRange,  runCount,        runAt,      fontCount,   fontAt,
+    artTextRange,  runCount,        runAt,      fontCount,   fontAt,   isOpen,
 };
 
 }  // namespace
@@ -201,6 +205,8 @@ void registerFontSuites(SuiteRegistry& registry) {
   registry.add(kAIFontSuite, kAIFontSuiteVersion, &fontSuite);
   registry.add(kATETextSuite, kATETextSuiteVersion, &textSuite);
   registry.add(kPlatformDocumentSuite, kPlatformDocumentSuiteVersion, &documentSuite);
+  // Version 1's slots are the first of version 2's.
+  registry.add(kPlatformDocumentSuite, 1, &documentSuite);
 }
 
 }  // namespace host

@@ -145,6 +145,40 @@ std::string shellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
+std::string zipHolding(const std::string& name, const std::string& bytes) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* written = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* archive = written ? zip_open_from_source(written, ZIP_TRUNCATE, &error) : nullptr;
+  zip_error_fini(&error);
+  if (!archive) {
+    ADD_FAILURE() << "no ZIP can be made in memory";
+    if (written) zip_source_free(written);
+    return {};
+  }
+  zip_source_keep(written);  // read back after the archive is closed
+  zip_source_t* member = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+  const bool added = member && zip_file_add(archive, name.c_str(), member, 0) >= 0;
+  if (member && !added) zip_source_free(member);
+  if (!added || zip_set_file_compression(archive, 0, ZIP_CM_STORE, 0) != 0 ||
+      zip_close(archive) != 0) {
+    ADD_FAILURE() << "the ZIP of " << name << " was not written";
+    zip_discard(archive);
+    zip_source_free(written);
+    return {};
+  }
+  std::string zip;
+  zip_stat_t stat;
+  if (zip_source_stat(written, &stat) == 0 && zip_source_open(written) == 0) {
+    zip.resize(stat.size);
+    if (zip_source_read(written, zip.data(), stat.size) != zip_int64_t(stat.size)) zip.clear();
+    zip_source_close(written);
+  }
+  zip_source_free(written);
+  if (zip.empty()) ADD_FAILURE() << "the ZIP of " << name << " does not read back";
+  return zip;
+}
+
 std::vector<std::pair<std::string, std::string>> zipMembers(const std::string& zip) {
   std::vector<std::pair<std::string, std::string>> members;
   zip_error_t error;

@@ -52,6 +52,10 @@ std::vector<std::string> describeRecordInFile(const std::filesystem::path& file)
 // Bytes of the ZIP held in entry 2 of a record.
 std::string zipOfRecord(const host::Array& record);
 
+// A whole ZIP of one member of these bytes, stored uncompressed, so that the ZIP is as large as
+// they are.
+std::string zipHolding(const std::string& name, const std::string& bytes);
+
 // (name, bytes) of each member of a ZIP held in memory, in the ZIP's order, each name as stored
 // (also one that is not UTF-8); a ZIP or a member that does not read is a test failure.
 std::vector<std::pair<std::string, std::string>> zipMembers(const std::string& zip);

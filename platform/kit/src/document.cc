@@ -31,6 +31,10 @@ std::vector<Art> CurrentDocument::artOfTypes(int kinds) const {
   return art;
 }
 
+bool CurrentDocument::isOpen() const {
+  return !isEmpty() && documents() && documents()->isOpen(handle_);
+}
+
 bool CurrentDocument::modified() const {
   return !isEmpty() && documents() && documents()->isModified(handle_);
 }

@@ -1,6 +1,7 @@
-// "Platform Document Suite" 1: the open documents as the framework presents them, with their
+// "Platform Document Suite" 2: the open documents as the framework presents them, with their
 // art and the runs of their text. Handles are plain values; 0 is none. A document handle stays
 // the same while the document is open; art and text handles are valid while it is open.
+// Version 1 is the same table without its last slot, `isOpen`.
 #pragma once
 
 #include "sdk/ai_types.h"
@@ -10,7 +11,7 @@ extern "C" {
 #endif
 
 #define kPlatformDocumentSuite "Platform Document Suite"
-#define kPlatformDocumentSuiteVersion 1
+#define kPlatformDocumentSuiteVersion 2
 
 // Kinds of art, as bit flags.
 enum { kPlatformTextFrameArt = 128 };
@@ -31,6 +32,9 @@ typedef struct PlatformDocumentSuite {
   // The fonts that the range's characters use, in order of first use.
   int32_t (*fontCount)(ATETextRangeRef range);
   AIFontKey (*fontAt)(ATETextRangeRef range, int32_t index);
+  // Whether the document of the handle is open; a closed document's handle may come back with
+  // a document opened later.
+  uint8_t (*isOpen)(uint64_t document);
 } PlatformDocumentSuite;
 
 #ifdef __cplusplus

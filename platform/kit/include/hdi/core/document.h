@@ -34,6 +34,9 @@ class CurrentDocument {
   bool isEmpty() const { return handle_ == 0; }
   // The host's handle of the document, the same while it is open.
   uint64_t handle() const { return handle_; }
+  // Whether the host still has the document open; a closed document's handle may come back with
+  // a document opened later.
+  bool isOpen() const;
   // The document's art of the kinds (ArtType flags) in the document's order; empty when none.
   std::vector<Art> artOfTypes(int kinds) const;
   bool modified() const;
