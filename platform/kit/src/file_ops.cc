@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "replacing_file.h"
+#include "files/replacing_file.h"
 
 namespace hdi::core {
 namespace {
@@ -274,8 +274,8 @@ CopyResult copyFile(const std::string& source, const std::string& destination) {
   if (!S_ISREG(status.st_mode)) return CopyResult::SourceMissing;
   // The copy is made beside the destination and renamed over it, so a failed copy never
   // leaves a half-written file there, and copying a file onto itself keeps it whole.
-  using Access = internal::ReplacingFile::NewFileAccess;
-  internal::ReplacingFile out(destination, Access::EveryoneOwnerAlways);
+  using Access = files::ReplacingFile::NewFileAccess;
+  files::ReplacingFile out(destination, Access::EveryoneOwnerAlways);
   std::vector<char> buffer(1 << 20);
   for (;;) {
     const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
@@ -291,7 +291,7 @@ bool isRegularFile(const std::string& path) {
 }
 
 bool writeFile(const std::string& path, const char* data, size_t size) {
-  internal::ReplacingFile out(path);
+  files::ReplacingFile out(path);
   return out.write(data, size) && out.commit();
 }
 
