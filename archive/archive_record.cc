@@ -62,7 +62,7 @@ void RecordAccess::deleteAllEntries() {
 
 bool RecordAccess::requiresPassword() const {
   bool required = false;
-  return count() > 2 && readBoolean(archivePasswordFlag, required) && required;
+  return count() >= 2 && readBoolean(archivePasswordFlag, required) && required;
 }
 
 bool RecordAccess::readBoolean(int32_t index, bool& value) const {

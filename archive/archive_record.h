@@ -61,7 +61,9 @@ class RecordAccess {
   // Deletes the entries from the last index down to index 0; the key keeps the empty array.
   void deleteAllEntries();
 
-  // Whether the record holds an archive (more than two entries) that requires a password.
+  // Whether the record requires a password: its flag says so. Also a record of the password
+  // entries alone, which a document without text leaves and which keeps the password for the
+  // next archive.
   bool requiresPassword() const;
 
   bool readBoolean(int32_t index, bool& value) const;

@@ -20,14 +20,22 @@ void Plugin::onDeleteButton() {
   if (!theGlobals.freeModeOn && recordSuitesPresent() && sAIUser && sAIUnicodeString) {
     const ai::UnicodeString question{std::string(kConfirmDelete)};
     if (sAIUser->okCancelAlert(question.ref(), true, nullptr)) {
-      RecordAccess record;
-      if (!record.keyKnown() || record.count() == 0)
-        sAIUser->warningAlert(ai::UnicodeString(std::string(kNotFound)).ref(), nullptr);
-      else {
-        record.deleteAllEntries();
-        // As an update does, so that the next save takes the fonts out of the file.
-        hdi::core::HostApp::instance()->currentDocument().setModified(true);
+      const bool passwordHidden = passwordHiddenHere();
+      bool emptied = false;
+      {
+        RecordAccess record;
+        if (!record.keyKnown() || record.count() == 0)
+          sAIUser->warningAlert(ai::UnicodeString(std::string(kNotFound)).ref(), nullptr);
+        else {
+          record.deleteAllEntries();
+          emptied = true;
+          // As an update does, so that the next save takes the fonts out of the file.
+          hdi::core::HostApp::instance()->currentDocument().setModified(true);
+        }
       }
+      // A protection this computer could not see or change goes with the record: kept, it
+      // would guard the next archive with a password no one typed here, which any answer opens.
+      if (emptied && passwordHidden) readArchiveSettings();
     }
   }
   theGlobals.autoArchive = false;

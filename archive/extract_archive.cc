@@ -64,9 +64,10 @@ Answer extractArchive() {
   }
   std::unique_ptr<char[]> zip;
   size_t size = 0;
-  // Only a ZIP that reads whole is written out; the bytes of a cut or garbled one would pass for
-  // the fonts.
-  if (!readBinaryEntry(record.array(), archiveZip, zip, size) || !readZipMembers(zip.get(), size)) {
+  // Only a ZIP whose every member reads whole is written out; the bytes of a cut or damaged one
+  // would pass for the fonts, and replace a good file extracted before.
+  if (!readBinaryEntry(record.array(), archiveZip, zip, size) ||
+      !readZipMembers(zip.get(), size, MemberData::CheckedWhole)) {
     hdi::core::alert(kUnableToAccess);
     return answer;
   }

@@ -23,13 +23,13 @@ namespace {
 
 // The password the rebuilt record keeps: the field's text while one is required. Where this
 // computer may not see the archive's password (`keepOwn`) the field is not looked at, and where
-// the field is empty the archive's own password is kept rather than the protection dropped, cut
-// as a typed one is.
+// the field is empty the password the archive requires is kept rather than the protection
+// dropped, cut as a typed one is.
 std::string passwordToStore(const std::string& typed, bool keepOwn, const RecordAccess& record) {
   if (!theGlobals.passwordRequired) return {};
   const std::string password = keepOwn ? std::string() : storedPassword(typed);
   std::string kept;
-  if (password.empty() && record.count() >= 2 && record.readCString(archivePassword, kept))
+  if (password.empty() && record.requiresPassword() && record.readCString(archivePassword, kept))
     return storedPassword(kept);
   return password;
 }
@@ -122,10 +122,11 @@ UpdateRefused Plugin::updateArchive(WhenFilesLost whenFilesLost) {
     }
     record.replaceEntries(fresh.get());
     // The panel and the preferences show what the record keeps, cut as it is, where this
-    // computer may see it.
+    // computer may see it. A password typed here stays this computer's to see and change also
+    // where no archive was built: the record keeps it for the next one, naming no writer.
     if (!keepWriter) {
       if (theGlobals.passwordRequired) theGlobals.password = password;
-      if (result == kAINoError) archivedHere = true;
+      if (result == kAINoError || theGlobals.passwordRequired) archivedHere = true;
     }
   }
   document.setModified(true);

@@ -215,12 +215,16 @@ TEST_F(ArchiveReading, Extraction) {
 
 TEST_F(ArchiveReading, AZipThatDoesNotReadIsNeverWritten) {
   const std::string whole = zipHolding("Font.ttf", "fonts");
+  // The member's data follows its local header and name: its index stays whole.
+  std::string damaged = whole;
+  damaged[30 + std::string("Font.ttf").size() + 2] ^= 0x20;
   const struct {
     const char* what;
     std::string bytes;
   } cases[] = {
       {"cut", whole.substr(0, whole.size() - 1)},
       {"garbled", std::string(whole).replace(whole.size() / 2, 4, "????")},
+      {"damaged data", damaged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,10 @@
 // item and its check mark, the Extract item's enabled state, and the password prompt it runs.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "dictionary.h"
+#include "support/documents.h"
 #include "support/panel_documents.h"
 #include "support/session.h"
 
@@ -156,6 +160,39 @@ TEST_F(MenusAndPrompt, ARefusedAnswerIsNotTheArchivesPassword) {
       }
     EXPECT_TRUE(fieldShown);
   }
+}
+
+// One byte of a member's compressed data flipped, as a damaged document most often is, with the
+// ZIP's index whole: neither the menu item nor the panel's button replaces the good file
+// extracted before.
+TEST_F(MenusAndPrompt, DamagedFontDataIsNeverExtracted) {
+  const auto extracted = documents.plain.parent_path() / "Plain_fonts.zip";
+  const std::string kUnableToAccess =
+      "alert: Typecask was unable to access document dictionary font data.\\n\\nFonts were not "
+      "extracted.";
+  run(openCommand(documents.plain) + kPanelItem + "click Typecask \"Update font archive\"\n" +
+      "save\n" + kExtractItem);
+  const std::string good = readFile(extracted);
+  ASSERT_EQ(zipMembers(good).size(), 3u);
+
+  auto document = nlohmann::json::parse(readFile(documents.plain));
+  auto& entry = document["dictionary"]["b41x_Typecask"]["array"][2]["binary"];
+  std::string zip;
+  ASSERT_TRUE(host::decodeBase64(entry, zip));
+  // The first member's data: after its local header, name and extra field.
+  const auto field = [&](size_t at) {
+    return size_t(uint8_t(zip[at])) | size_t(uint8_t(zip[at + 1])) << 8;
+  };
+  const size_t compressed = field(18) | field(20) << 16;
+  zip[30 + field(26) + field(28) + compressed / 2] ^= 0x01;
+  entry = host::encodeBase64(zip);
+  writeFile(documents.plain, document.dump());
+
+  const SessionResult result = run(openCommand(documents.plain) + kExtractItem + kPanelItem +
+                                   "click Typecask \"Extract font archive\"\n");
+  EXPECT_EQ(result.linesStartingWith({"alert:"}),
+            (std::vector<std::string>{kUnableToAccess, kUnableToAccess}));
+  EXPECT_TRUE(readFile(extracted) == good) << "the good file was replaced";
 }
 
 TEST_F(MenusAndPrompt, ArchivesWithoutAPasswordAreExtractedWithoutThePrompt) {

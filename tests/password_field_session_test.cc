@@ -412,6 +412,111 @@ TEST_F(PasswordFieldSession, AnAnswerIsNeverThePassword) {
   }
 }
 
+// A document emptied of text on a second computer leaves a record of the password entries
+// alone, which names no writer. It stays guarded there, and so does the archive the next save
+// builds (four entries, no writer), until an answer opens it; only then does an update name
+// this computer.
+TEST_F(PasswordFieldSession, AProtectionThatNamesNoWriterStaysGuarded) {
+  archiveWith("s3cret");
+  enum class Text { Removed, WrittenAgain, AsItWas };
+  const auto setText = [&](Text text) {
+    if (text == Text::AsItWas) return;
+    auto document = nlohmann::json::parse(readFile(poster()));
+    auto& record = document["dictionary"]["b41x_Typecask"]["array"];
+    if (record.size() == 5) record[4]["string"] = kElsewhereMachine;
+    document["textFrames"] = nlohmann::json::array();
+    if (text == Text::WrittenAgain)
+      document["textFrames"].push_back({{"runs",
+                                         {{{"text", "Typecask "}, {"font", "DejaVuSans"}},
+                                          {{"text", "keeps"}, {"font", "Nowhere-Regular"}}}}});
+    writeFile(poster(), document.dump());
+  };
+  // The second computer: a HOME of its own.
+  std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+  const std::vector<std::string> guardedArchive = {
+      "boolean:true", "string:s3cret", "binary",
+      "unicode:Contains fonts:\nDejaVu Sans\nNowhere Regular"};
+  std::vector<std::string> openedArchive = guardedArchive;
+  openedArchive.push_back("string:" + qv::machineIdentifier());
+  const struct {
+    const char* what;
+    Text text;
+    std::string script;
+    std::vector<std::string> record;  // a ZIP as "binary"
+    Shown shown;
+  } steps[] = {
+      {"the text removed, a save with Auto on",
+       Text::Removed,
+       std::string(kAutoOn) + "save\n",
+       {"boolean:true", "string:s3cret"},
+       kGuarded},
+      {"the text written again, a save", Text::WrittenAgain, "save\n", guardedArchive, kGuarded},
+      {"a wrong answer typed, Extract, a save", Text::AsItWas, typed("guess") + kExtract + "save\n",
+       guardedArchive, kGuarded},
+      {"the right answer typed, Extract, a save", Text::AsItWas,
+       typed("s3cret") + kExtract + "save\n", openedArchive, keeping("s3cret")},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    setText(step.text);
+    const SessionResult result = run(step.script + kShowPanel);
+    auto record = describeRecordInFile(poster());
+    for (auto& entry : record)
+      if (entry.rfind("binary:", 0) == 0) entry = "binary";
+    EXPECT_EQ(record, step.record);
+    EXPECT_EQ(shownAfter(result, home.path()), step.shown) << result.output;
+  }
+}
+
+// A password typed into a document without text is kept by a record of the password entries
+// alone, which names no writer: the computer that typed it goes on showing it, while the
+// document stays open; opened again, the record is guarded as one written elsewhere.
+TEST_F(PasswordFieldSession, APasswordTypedWhereThereIsNoTextStaysShownWhereItWasTyped) {
+  writeDocument(poster(), {});
+  SessionResult result = run(typed("pw") + kShowPanel + "save\n");
+  EXPECT_EQ(describeRecordInFile(poster()),
+            (std::vector<std::string>{"boolean:true", "string:pw"}));
+  EXPECT_EQ(shownAfter(result, home.path()), keeping("pw")) << result.output;
+  result = run(kShowPanel);
+  EXPECT_EQ(shownAfter(result, home.path()), kGuarded);
+}
+
+// Delete on a computer that may not see the archive's password leaves the panel as for a
+// document without a record, so the next archive is not guarded by a password no one typed;
+// on the computer that wrote it the protection stays for the next archive.
+TEST_F(PasswordFieldSession, DeleteWhereThePasswordIsHiddenLeavesNoProtection) {
+  const char kDelete[] = "answer ok\nclick Typecask \"Delete font archive\"\n";
+  const struct {
+    const char* what;
+    bool elsewhere;
+    std::string flag, stored;
+    Shown shown;
+  } cases[] = {
+      {"written elsewhere", true, "boolean:false", "string:", {"", false, true, "", false}},
+      {"written here", false, "boolean:true", "string:s3cret", keeping("s3cret")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    archiveWith("s3cret");
+    if (c.elsewhere) {
+      auto document = nlohmann::json::parse(readFile(poster()));
+      document["dictionary"]["b41x_Typecask"]["array"][4]["string"] = kElsewhereMachine;
+      writeFile(poster(), document.dump());
+      std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+    }
+    const SessionResult result = run(kDelete + std::string(kShowPanel) + kUpdate + "save\n");
+    EXPECT_EQ(messages(result),
+              std::vector<std::string>{
+                  "question: Remove all copies of the font files used in this document? -> OK"});
+    EXPECT_EQ(shownAfter(result, home.path()), c.shown) << result.output;
+    const auto record = describeRecordInFile(poster());
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[0], c.flag);
+    EXPECT_EQ(record[1], c.stored);
+    EXPECT_EQ(record[4], "string:" + qv::machineIdentifier());
+  }
+}
+
 TEST_F(PasswordFieldSession, AFlyoutChoiceEndsTheEditAndKeepsTheProtection) {
   // The flyout ends the edit before the panel changes its mode, so the typed "x" is the
   // archive's password by then. No edit is in progress afterwards: free mode, the panel hidden
