@@ -3,7 +3,8 @@
 // store's save): a replace is a rename wherever a new file keeps what the old one has, also on a
 // file system without ACLs; a file whose owner a new file could not keep is written in place; the
 // ACL's mask of a replaced file follows its mode; root's links are followed in shared folders;
-// and a new file of secrets is 0600 whatever the umask.
+// a writer of the user's own files leaves another user's alone; and a new file of secrets is 0600
+// whatever the umask.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -186,6 +187,50 @@ TEST_F(FilesReplacing, AFileAnotherUserSharesIsWrittenInPlace) {
     EXPECT_EQ(after.st_gid, kGroup);
     EXPECT_EQ(FileMode(after.st_mode), FileMode(before.st_mode));
     EXPECT_EQ(aclOf(file), acl);
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1)
+        << "nothing is left beside it";
+  }
+}
+
+// A writer that takes only the user's own file (the preference stores, given the place their
+// own-path walk found) leaves another user's file alone even where its mode lets anyone write
+// it: the owner is checked on the descriptor the writer opened, whatever the folder allows.
+TEST_F(FilesReplacing, OnlyTheUsersOwnLeavesAnotherUsersFileAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
+  const struct {
+    const char* what;
+    mode_t folderMode;
+  } cases[] = {
+      {"in a sticky folder anyone may write", 01777},
+      {"in a folder anyone may write", 0777},
+      {"in a folder only its owner may write", 0755},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path shared = folder / "shared", file = shared / "Preferences";
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    ASSERT_EQ(::chown(shared.c_str(), kOtherUser, kGroup), 0);
+    ::chmod(shared.c_str(), c.folderMode);
+    writeFile(file, "their settings");
+    ASSERT_EQ(::chown(file.c_str(), kOtherUser, kGroup), 0);
+    ::chmod(file.c_str(), 0666);
+    const struct stat before = statusOf(file);
+
+    EXPECT_TRUE(asNobody([&] {
+      files::Place place{
+          files::Descriptor(::open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+          "Preferences"};
+      if (!place.folder.valid()) return false;
+      files::ReplacingFile out(std::move(place), Access::OwnerOnly, true);
+      const bool wrote = out.write("mine", 4);
+      const bool committed = out.commit();
+      return !wrote && !committed;
+    })) << "write and commit fail";
+    EXPECT_EQ(readFile(file), "their settings");
+    const struct stat after = statusOf(file);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, kOtherUser);
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1)
         << "nothing is left beside it";
   }

@@ -3,7 +3,8 @@
 // in a folder others may write, make the folders of the preferences the user's alone, leave a file
 // its owner made read-only (or could not be read) as it was, also for root, are written in place
 // where the folder takes no new file and the new bytes fit, keep what a person wrote that the
-// reader does not understand, and fail with a message under a file-size limit.
+// reader does not understand, and fail with a message under a file-size limit; a document saved
+// under a new name takes what the umask leaves.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,6 +377,31 @@ TEST(HostFileWriting, TheFoldersOfTheHostPreferencesAreTheUsersAlone) {
     EXPECT_EQ(permissionsOf(config), FileMode(c.after));
     EXPECT_EQ(permissionsOf(config / "typecask-host"), FileMode(0700));
     EXPECT_NE(readFile(prefsFile(config)).find("makerWebSite"), std::string::npos);
+  }
+}
+
+// A document saved under a new name is what the umask leaves of 0666, as any program's new file:
+// it holds nothing secret, and the user's group may share it.
+TEST(HostFileWriting, ADocumentSavedUnderANewNameTakesWhatTheUmaskLeaves) {
+  const struct {
+    const char* what;
+    mode_t umask;
+    mode_t mode;
+  } cases[] = {{"umask 022", 022, 0644}, {"umask 002", 002, 0664}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryHome home;
+    const fs::path folder = home.path() / "work";
+    writeFile(folder / "Doc.aidoc", kOriginalDocument);
+    HostRun run;
+    run.script = openCommand(folder / "Doc.aidoc") + "save-as " +
+                 scriptQuoted((folder / "Copy.aidoc").string()) + "\n";
+    const mode_t testsUmask = ::umask(c.umask);
+    const auto result = runHost(run);
+    ::umask(testsUmask);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_TRUE(saved(folder / "Copy.aidoc"));
+    EXPECT_EQ(permissionsOf(folder / "Copy.aidoc"), FileMode(c.mode));
   }
 }
 

@@ -439,70 +439,80 @@ bool asAnotherUser(const std::filesystem::path& folder, const std::function<void
 
 // A shared volume (a ramfs open to all, as a shared disk is) holds the user's workspace; a
 // trash folder that is not the user's own, or a link in the way, points the clean-up at a
-// folder of the user that merely has a trashed copy's name. Nothing of it may go.
+// folder of the user that merely has the names of the workspace's trashed copies. Nothing of it
+// may go.
 TEST(KitDeletePath, OnlyTrashesThatAreTheUsersOwnAreCleared) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to act as another user";
   namespace fs = std::filesystem;
   const std::string uid = std::to_string(::geteuid());
   const std::string info = "[Trash Info]\nPath=cache/b41x_tmp\nDeletionDate=2026-01-01T00:00:00\n";
-  const std::string infoName = "b41x_tmp_thesis.trashinfo";
+  // The names the trash gives copies of the workspace, so that their info files are opened.
+  const std::vector<std::string> copies = {"b41x_tmp", "b41x_tmp.2"};
+  const auto plantInfo = [&](const fs::path& trash) {
+    for (const auto& copy : copies) writeFile(trash / "info" / (copy + ".trashinfo"), info);
+  };
+  const auto plantCopies = [&](const fs::path& files) {
+    for (const auto& copy : copies) writeFile(files / copy / "thesis.txt", "thesis");
+  };
   // Each plants its trash in the shared volume's top, the current folder.
   const struct {
     const char* what;
     bool byAnotherUser;
     std::function<void(const fs::path& folder)> plant;
-    std::string kept;  // the user's file that must stay, relative to the test's folder
+    // The folder, relative to the test's folder, whose copies of the user's thesis must stay.
+    std::string kept;
   } cases[] = {
       {"another user's .Trash-UID, its files a link to the user's projects", true,
        [&](const fs::path& folder) {
          fs::create_directories(".Trash-" + uid + "/info");
          fs::create_directory_symlink(folder / "projects", ".Trash-" + uid + "/files");
-         writeFile(".Trash-" + uid + "/info/" + infoName, info);
+         plantInfo(".Trash-" + uid);
        },
-       "projects/b41x_tmp_thesis/thesis.txt"},
+       "projects"},
       {"another user's .Trash/UID in a sticky .Trash", true,
        [&](const fs::path& folder) {
          fs::create_directory(".Trash");
          ::chmod(".Trash", 01777);
          fs::create_directories(".Trash/" + uid + "/info");
          fs::create_directory_symlink(folder / "projects", ".Trash/" + uid + "/files");
-         writeFile(".Trash/" + uid + "/info/" + infoName, info);
+         plantInfo(".Trash/" + uid);
        },
-       "projects/b41x_tmp_thesis/thesis.txt"},
+       "projects"},
       {"another user's link .Trash-UID to a folder of the user", true,
        [&](const fs::path& folder) {
          fs::create_directory_symlink(folder / "mine", ".Trash-" + uid);
        },
-       "mine/files/b41x_tmp_thesis/thesis.txt"},
+       "mine/files"},
       {"the user's .Trash/UID in a .Trash without the sticky bit", false,
        [&](const fs::path&) {
-         fs::create_directories(".Trash/" + uid + "/info");
+         fs::create_directory(".Trash");
          ::chmod(".Trash", 0777);
-         writeFile(".Trash/" + uid + "/files/b41x_tmp_thesis/thesis.txt", "thesis");
-         writeFile(".Trash/" + uid + "/info/" + infoName, info);
+         plantCopies(".Trash/" + uid + "/files");
+         plantInfo(".Trash/" + uid);
        },
-       "shared/.Trash/" + uid + "/files/b41x_tmp_thesis/thesis.txt"},
+       "shared/.Trash/" + uid + "/files"},
       {"the user's .Trash-UID, its files a link", false,
        [&](const fs::path& folder) {
          fs::create_directories(".Trash-" + uid + "/info");
          fs::create_directory_symlink(folder / "projects", ".Trash-" + uid + "/files");
-         writeFile(".Trash-" + uid + "/info/" + infoName, info);
+         plantInfo(".Trash-" + uid);
        },
-       "projects/b41x_tmp_thesis/thesis.txt"},
+       "projects"},
       {"the user's .Trash-UID, its info a link", false,
        [&](const fs::path& folder) {
-         writeFile(".Trash-" + uid + "/files/b41x_tmp_thesis/thesis.txt", "thesis");
+         plantCopies(".Trash-" + uid + "/files");
          fs::create_directory_symlink(folder / "mine/info", ".Trash-" + uid + "/info");
        },
-       "shared/.Trash-" + uid + "/files/b41x_tmp_thesis/thesis.txt"},
-      {"a trashed item that is a link to the user's folder", false,
+       "shared/.Trash-" + uid + "/files"},
+      {"trashed items that are links to the user's folders", false,
        [&](const fs::path& folder) {
          fs::create_directories(".Trash-" + uid + "/files");
-         fs::create_directory_symlink(folder / "projects/b41x_tmp_thesis",
-                                      ".Trash-" + uid + "/files/b41x_tmp_thesis");
-         writeFile(".Trash-" + uid + "/info/" + infoName, info);
+         for (const auto& copy : copies)
+           fs::create_directory_symlink(folder / "projects" / copy,
+                                        ".Trash-" + uid + "/files/" + copy);
+         plantInfo(".Trash-" + uid);
        },
-       "projects/b41x_tmp_thesis/thesis.txt"},
+       "projects"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -511,10 +521,10 @@ TEST(KitDeletePath, OnlyTrashesThatAreTheUsersOwnAreCleared) {
     if (!mount.mounted()) GTEST_SKIP() << mount.refusal();
     ::chmod((folder / "shared").c_str(), 01777);
     writeFile(folder / "shared/cache/b41x_tmp/Sans.ttf", "sans");
-    writeFile(folder / "projects/b41x_tmp_thesis/thesis.txt", "thesis");
+    plantCopies(folder / "projects");
     // A folder of the user shaped like a trash whose info names the workspace.
-    writeFile(folder / "mine/files/b41x_tmp_thesis/thesis.txt", "thesis");
-    writeFile(folder / "mine/info" / infoName, info);
+    plantCopies(folder / "mine/files");
+    plantInfo(folder / "mine");
     if (c.byAnotherUser) {
       ASSERT_TRUE(asAnotherUser(folder / "shared", [&] { c.plant(folder); }));
     } else {
@@ -526,7 +536,8 @@ TEST(KitDeletePath, OnlyTrashesThatAreTheUsersOwnAreCleared) {
 
     EXPECT_TRUE(hdi::core::deletePath((folder / "shared/cache/b41x_tmp").string()));
     EXPECT_FALSE(fs::exists(folder / "shared/cache/b41x_tmp"));
-    EXPECT_EQ(readFile(folder / c.kept), "thesis");
+    for (const auto& copy : copies)
+      EXPECT_EQ(readFile(folder / c.kept / copy / "thesis.txt"), "thesis") << copy;
   }
 }
 

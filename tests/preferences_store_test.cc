@@ -1,5 +1,6 @@
 // The kit's preference store against its file format: what a save writes byte for byte, what
-// a load accepts, and that a failed save leaves the file as it was.
+// a load accepts, that a failed save leaves the file as it was, and that in the user's data
+// folder only the user's own path is read.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,10 +14,14 @@
 #include <vector>
 
 #include "hdi/core/preferences.h"
+#include "support/other_user.h"
+#include "support/replaced_file_modes.h"
 #include "support/session.h"
 
 namespace {
 
+using testing_support::kNobody;
+using testing_support::kNoGroup;
 using testing_support::readFile;
 using testing_support::TemporaryHome;
 using testing_support::writeFile;
@@ -394,6 +399,49 @@ TEST_F(PreferencesStoreTest, LoadingAgainReplacesTheContentAndEverySaveRaisesThe
   EXPECT_EQ(after.intValue(), 9);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(store.save(path()));
   EXPECT_EQ(readFile(path()), productFile("9").replace(productFile("9").find(":4,"), 3, ":7,"));
+}
+
+// In the user's data folder the file is read only along the user's own path: another user's
+// link in its place is not followed, even to a file of the user's, since it could turn on what
+// the user never chose; the user's own link is.
+TEST_F(PreferencesStoreTest, InTheDataFolderOnlyTheUsersOwnLinkIsFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
+  namespace fs = std::filesystem;
+  using testing_support::makeOwnedFile;
+  using testing_support::makeOwnedFolder;
+  using testing_support::makeOwnedLink;
+  const uid_t otherUser = 65533;
+  const struct {
+    const char* what;
+    uid_t linkOwner;
+    const char* archiving;
+  } cases[] = {
+      {"another user's link", otherUser, "off"},
+      {"the user's own link", kNobody, "on"},
+  };
+  // The user nobody reaches the data folder.
+  ::chmod(home_.path().c_str(), 0711);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = home_.path() / "data", settings = data / "settings",
+                   file = data / "Tessery/Typecask 23/Preferences";
+    fs::remove_all(data);
+    makeOwnedFolder(file.parent_path(), kNobody, 0700);
+    makeOwnedFolder(data / "Tessery", kNobody, 0700);
+    makeOwnedFolder(data, kNobody, 0700);
+    makeOwnedFile(settings, "{\"Prefs\":{\"TypecaskOn\":true}}", kNobody, 0600);
+    makeOwnedLink(settings, file, c.linkOwner);
+
+    const auto archiving = testing_support::asUser(kNobody, kNoGroup, {}, [&] {
+      ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+      hdi::core::Preferences store;
+      hdi::core::BoolPref on;
+      if (!store.load(file.string()) || !store.getOrCreateBoolPref("TypecaskOn", false, on))
+        return std::string("not loaded");
+      return std::string(on.boolValue() ? "on" : "off");
+    });
+    EXPECT_EQ(archiving, std::string(c.archiving));
+  }
 }
 
 }  // namespace
