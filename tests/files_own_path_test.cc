@@ -14,6 +14,7 @@
 
 #include "files/own_path.h"
 #include "files/private_folder.h"
+#include "support/acl.h"
 #include "support/file_modes.h"
 #include "support/other_user.h"
 #include "support/replaced_file_modes.h"
@@ -252,6 +253,45 @@ TEST_F(FilesOwnPath, AFolderHandedOnByItsPathMustStayAsChecked) {
     EXPECT_EQ(opened, c.opened);
     EXPECT_EQ(fs::is_directory(h / "cache/typecask-host/temporary"),
               c.opened == "own" || c.linkToRoots);
+  }
+}
+
+// With an access ACL the mode's group bits show the ACL's mask, so a folder of the user's private
+// group that another user or group is named in, with write, looks like one only the user's group
+// may write. The user is root, whose group is root's alone; 65533 is another user and group.
+TEST_F(FilesOwnPath, AFolderHandedOnByItsPathThatItsAclLetsOthersWriteIsShared) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give folders to users";
+  makeOwnedFolder(at("probe"), 0, 0700);
+  if (!setAcl("-m u:65533:rwx", at("probe")))
+    GTEST_SKIP() << "the file system here keeps no ACLs (or setfacl is missing)";
+  const struct {
+    const char* what;
+    const char* folder;  // below the case's folder, the one given the ACL
+    mode_t mode;         // its mode before the ACL
+    std::string acl;     // setfacl's arguments
+    std::string opened;
+  } cases[] = {
+      {"another user named with write", "cache", 0700, "-m u:65533:rwx", "shared: ~/cache"},
+      {"another group named with write", "cache", 0700, "-m g:65533:rwx", "shared: ~/cache"},
+      {"another user named with write, on the host's folder below the cache folder",
+       "cache/typecask-host", 0700, "-m u:65533:-w-", "shared: ~/cache/typecask-host"},
+      {"another user named with write that the mask takes away", "cache", 0700,
+       "-m u:65533:rwx,m::r-x", "own"},
+      {"another user named, without write, in a folder of the private group", "cache", 0770,
+       "-m u:65533:r-x", "own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path h = home.path() / "case";
+    fs::remove_all(h);
+    makeOwnedFolder(h, 0, 0711);
+    makeOwnedFolder(h / "cache", 0, 0700);
+    makeOwnedFolder(h / c.folder, 0, c.mode);
+    ASSERT_TRUE(setAcl(c.acl, h / c.folder)) << c.acl;
+    const files::OwnCheck check = files::openOwnFolder(
+        (h / "cache").string(), (h / "cache/typecask-host/temporary").string(), true, true);
+    EXPECT_EQ(described(check, h), c.opened);
+    EXPECT_EQ(fs::is_directory(h / "cache/typecask-host/temporary"), c.opened == "own");
   }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "support/acl.h"
 #include "support/documents.h"
 #include "support/file_modes.h"
 #include "support/host_run.h"
@@ -253,6 +254,35 @@ TEST_F(OwnStateSession, TheHostsTemporaryFolderIsUsedOnlyAlongTheUsersOwnPath) {
                                                           kWorkspaceFailed, kWorkspaceFailed}));
     c.check(top.path());
   }
+}
+
+// Root's group is root's alone, so the mode of a cache folder of root's that an entry of its ACL
+// lets another user write (its group bits show the ACL's mask) reads as one only root's group may
+// write. Once the host hands the path on, the other user could rename the folders in it for
+// theirs and have an update write its copies through them.
+TEST_F(OwnStateSession, ACacheFolderThatItsAclLetsAnotherUserWriteIsNotUsed) {
+  makeOwnedFolder(home, 0, 0700);
+  const fs::path cache = home / "cache";
+  makeOwnedFolder(cache, 0, 0700);
+  if (!setAcl("-m u:65533:rwx", cache))
+    GTEST_SKIP() << "the file system here keeps no ACLs (or setfacl is missing)";
+  const fs::path document = home / "Poster.aidoc";
+  writeDocument(document, {{{"DejaVuSans", "x"}}});
+  makeOwnedFolder(document, 0, 0600);
+  HostRun settings;
+  settings.script = std::string(kPanelStart) + openCommand(document) + kUpdate + kUpdate + "quit\n";
+  settings.environment = {"HOME=" + home.string(), "XDG_CACHE_HOME=" + cache.string()};
+  const auto result = runHost(settings);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(messages(result),
+            (std::vector<std::string>{"warning: The host keeps no temporary files in \"" +
+                                          cache.string() +
+                                          "/typecask-host/temporary\", because "
+                                          "others may change what is in \"" +
+                                          cache.string() + "\".",
+                                      kWorkspaceFailed, kWorkspaceFailed}));
+  EXPECT_TRUE(fs::is_empty(cache)) << "written below the cache folder";
 }
 
 // A umask that takes the owner's own bits: the preferences files are still 0600 and the folders

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 namespace files::internal {
 namespace {
@@ -17,20 +18,35 @@ mode_t modeFor(const struct stat& old, gid_t group) {
   return group == old.st_gid ? mode : (mode & ~S_IRWXG) | ((mode & S_IRWXO) << 3);
 }
 
-}  // namespace
-
-bool readAccessAcl(int fd, std::string& acl) {
+// The ACL as `get` (getxattr's way, for the access ACL) reads it.
+bool readAcl(const std::function<ssize_t(void*, size_t)>& get, std::string& acl) {
   while (true) {
-    const ssize_t size = ::fgetxattr(fd, kAccessAcl, nullptr, 0);
+    const ssize_t size = get(nullptr, 0);
     if (size < 0) return errno == ENODATA || errno == ENOTSUP;
     acl.resize(size_t(size));
-    const ssize_t read = ::fgetxattr(fd, kAccessAcl, acl.data(), acl.size());
+    const ssize_t read = get(acl.data(), acl.size());
     if (read >= 0) {
       acl.resize(size_t(read));
       return true;
     }
     if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
   }
+}
+
+}  // namespace
+
+bool readAccessAcl(int fd, std::string& acl) {
+  return readAcl(
+      [fd](void* bytes, size_t size) { return ::fgetxattr(fd, kAccessAcl, bytes, size); }, acl);
+}
+
+bool readAccessAclOfPathOnly(int fd, std::string& acl) {
+  const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+  return readAcl(
+      [&entry](void* bytes, size_t size) {
+        return ::getxattr(entry.c_str(), kAccessAcl, bytes, size);
+      },
+      acl);
 }
 
 bool takeAccessRights(int fd, const struct stat& old, const std::string& acl) {

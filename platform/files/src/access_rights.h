@@ -13,6 +13,11 @@ namespace files::internal {
 // still replaced by a rename). False, with errno set, when it cannot be read.
 bool readAccessAcl(int fd, std::string& acl);
 
+// The same for a file opened by path only (O_PATH), on which fgetxattr fails: read through the
+// descriptor's /proc/self/fd entry, which leads to that very inode, not to what its path names
+// now. False also where /proc is not there to read it by.
+bool readAccessAclOfPathOnly(int fd, std::string& acl);
+
 // Gives the new file `fd` the old file's owner and group, then its access ACL (or none, where a
 // folder's default ACL gave the new file one the old file lacked), then its mode: after the
 // owner, since a change of owner clears the set-id bits, and after the ACL, since the mode sets

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <vector>
 
+#include "access_rights.h"
 #include "files/place.h"
 #include "files/private_folder.h"
 #include "files/replacing_file.h"
@@ -74,12 +76,44 @@ bool usersPrivateGroup(gid_t group) {
   return true;
 }
 
+// Whether a named user or named group entry of the access ACL of `folder` (opened by path only)
+// grants write that the ACL's mask lets through: with an ACL the mode's group bits show only the
+// mask, so a folder of the user's private group may still let others write it. An ACL that
+// cannot be read, or that is not laid out as the system keeps it, counts as letting them: nothing
+// shows that it does not.
+bool aclLetsOthersWrite(int folder) {
+  // The layout of system.posix_acl_access: a 4-byte version, then 8-byte entries (tag, perm, id),
+  // little-endian.
+  constexpr uint32_t kVersion = 2;
+  constexpr uint16_t kUser = 0x02, kGroup = 0x08, kMask = 0x10, kWrite = 0x02;
+  constexpr size_t kHeader = 4, kEntry = 8;
+  std::string acl;
+  if (!internal::readAccessAclOfPathOnly(folder, acl)) return true;
+  if (acl.empty()) return false;  // none, or a file system that keeps none
+  const auto number = [&acl](size_t at, size_t bytes) {
+    uint32_t value = 0;
+    for (size_t i = bytes; i-- > 0;) value = value << 8 | uint8_t(acl[at + i]);
+    return value;
+  };
+  if (acl.size() < kHeader || (acl.size() - kHeader) % kEntry != 0 || number(0, 4) != kVersion)
+    return true;
+  bool namedWrite = false;
+  uint32_t mask = kWrite;  // named entries come with a mask; without one nothing narrows them
+  for (size_t at = kHeader; at < acl.size(); at += kEntry) {
+    const uint32_t tag = number(at, 2), perm = number(at + 2, 2);
+    if (tag == kMask) mask = perm;
+    if ((tag == kUser || tag == kGroup) && (perm & kWrite)) namedWrite = true;
+  }
+  return namedWrite && (mask & kWrite);
+}
+
 // Whether someone but the user may rename what the folder holds: others may write it, or a group
-// that is not the user's alone, and it is not sticky.
-bool othersMayRename(const struct stat& folder) {
-  if (folder.st_mode & S_ISVTX) return false;
-  return (folder.st_mode & S_IWOTH) ||
-         ((folder.st_mode & S_IWGRP) && !usersPrivateGroup(folder.st_gid));
+// that is not the user's alone, or another named in its ACL, and it is not sticky.
+bool othersMayRename(int folder, const struct stat& info) {
+  if (info.st_mode & S_ISVTX) return false;
+  if (info.st_mode & S_IWOTH) return true;
+  if (!(info.st_mode & S_IWGRP)) return false;
+  return !usersPrivateGroup(info.st_gid) || aclLetsOthersWrite(folder);
 }
 
 OwnCheck outcome(OwnCheck::Outcome result, const std::string& part = {}, int error = 0) {
@@ -144,7 +178,7 @@ class Walk {
         return found(part.name, walked);
       }
       if (!S_ISDIR(info.st_mode)) return failed(ENOTDIR);
-      if (handedOnByName_ && othersMayRename(info))
+      if (handedOnByName_ && othersMayRename(entry.get(), info))
         return outcome(OwnCheck::Outcome::Shared, walked);
       here = std::move(entry);
       walked_ = walked;

@@ -44,8 +44,8 @@ OwnCheck checkOwnPath(const std::string& base, const std::string& path);
 // on the way is made the user's alone (as makePrivateFolder does), but never where a link points.
 // With `handedOnByName` the folder is used later by its path, not by this descriptor, so the
 // check must still hold then: a folder on the way that others may write (or a group that is not
-// the user's own private group) must also be sticky (otherwise Shared), so that no one else can
-// rename anything on the way.
+// the user's own private group, or a user or group named in its access ACL) must also be sticky
+// (otherwise Shared), so that no one else can rename anything on the way.
 OwnCheck openOwnFolder(const std::string& base, const std::string& folder, bool make,
                        bool handedOnByName, Descriptor* opened = nullptr);
 
