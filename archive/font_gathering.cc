@@ -6,6 +6,7 @@
 
 #include "archive/names_ignoring_case.h"
 #include "archive/numbered_name.h"
+#include "archive/type1_names.h"
 #include "hdi/core/document.h"
 #include "hdi/core/file_ops.h"
 #include "hdi/core/host_app.h"
@@ -55,19 +56,36 @@ bool FontGathering::namesFreeUnder(const std::vector<FontFile>& files, int numbe
   return true;
 }
 
+// A font met again has copied all its files but those that are gone, so the copies met here
+// are other fonts' files.
+bool FontGathering::stemsFreeUnder(const std::vector<FontFile>& files, int number) const {
+  for (const FontFile& file : files) {
+    const std::string folded = foldedName(nameUnder(file.name, number));
+    if (copyNames_.count(file.real) || !isType1File(folded)) continue;
+    for (const std::string& taken : takenNames_)
+      if (isType1File(taken) && sameStem(taken, folded)) return false;
+  }
+  return true;
+}
+
 // The ZIP is flat, so a second file of one name would replace the first; and a metrics file
 // numbered apart from its outline would sit beside another font's. So the font's files take the
-// lowest number that frees all their names. A file copied before keeps its name, and the others
-// join its number where their names are free there.
+// lowest number that frees all their names; a Type 1 font's also keep away from stems that
+// other fonts' Type 1 files have, since a rebuild loses a metrics file left out beside a kept
+// outline of its stem. A file copied before keeps its name, and the others join its number where
+// their names and stems are free there.
 int FontGathering::fontNumber(const std::vector<FontFile>& files) const {
+  const auto free = [&](int number) {
+    return namesFreeUnder(files, number) && stemsFreeUnder(files, number);
+  };
   std::set<int> storedNumbers;
   for (const FontFile& file : files)
     if (const auto known = copyNames_.find(file.real); known != copyNames_.end())
       storedNumbers.insert(known->second.number);
   for (const int number : storedNumbers)
-    if (namesFreeUnder(files, number)) return number;
+    if (free(number)) return number;
   int number = 1;
-  while (!namesFreeUnder(files, number)) ++number;
+  while (!free(number)) ++number;
   return number;
 }
 

@@ -31,7 +31,7 @@ class FontGathering {
   // Paths of the copies in the workspace, one per copy made (repeats included). A file of the
   // same name as one copied before from another place is kept under a name of its own, and the
   // files of one font take one number together (`Font 2.pfb`, `Font 2.afm`), so that a Type 1
-  // font's outline and metrics keep one stem.
+  // font's outline and metrics keep one stem, which no other font's Type 1 file has.
   std::vector<std::string>& copiedFiles() { return copiedFiles_; }
   // The font's name for each copy made.
   std::vector<ai::UnicodeString>& archivedNames() { return archivedNames_; }
@@ -56,6 +56,8 @@ class FontGathering {
   int fontNumber(const std::vector<FontFile>& files) const;
   // Whether the files not copied before have names no copy has taken under `number`.
   bool namesFreeUnder(const std::vector<FontFile>& files, int number) const;
+  // Whether the Type 1 files not copied before have, under `number`, stems no Type 1 copy has.
+  bool stemsFreeUnder(const std::vector<FontFile>& files, int number) const;
   // The name the file was copied under before, else its name under `number`.
   CopyName copyName(const FontFile& file, int number) const;
 

@@ -2,8 +2,9 @@
 // that was there, an archive written elsewhere keeps its password, a font this computer has no
 // file for is not dropped without a question, the workspace leaves at most one copy in the
 // trash, or none where there is no trash, font files that share a name are all kept (a font's
-// files under one number), a font is listed and told not activated by its whole name, and the
-// host makes its temporary folder the user's alone only where it makes it.
+// files under one number, Type 1 fonts under stems of their own), a font is listed and told not
+// activated by its whole name, and the host makes its temporary folder the user's alone only where
+// it makes it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -1034,12 +1035,13 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
         {"P\u00e4ar.pfb", "Pair A's outline"},
         {"P\u00e4ar.pfm", "Pair A's metrics"}},
        "Contains fonts:\nPair A\nPair B"},
-      // The file stored before keeps its name, and the font's other file joins it.
+      // The file stored before keeps its name; the font's other file keeps away from the stem
+      // of the other font's metrics.
       {"a font one of whose files another font stored",
        {{{"PairA", "one "}, {"PairB", "two "}, {"PairC", "three"}}},
        {{"P\u00c4AR 2.afm", "Pair B's metrics"},
-        {"P\u00c4AR 2.inf", "Pair C's metrics"},
         {"P\u00c4AR 2.pfb", "Pair B's outline"},
+        {"P\u00c4AR 3.inf", "Pair C's metrics"},
         {"P\u00e4ar.pfb", "Pair A's outline"},
         {"P\u00e4ar.pfm", "Pair A's metrics"}},
        "Contains fonts:\nPair A\nPair B\nPair C"},
@@ -1057,6 +1059,71 @@ TEST_F(ArchiveUpdateSession, FontFilesThatShareANameAreAllKept) {
     ASSERT_EQ(record.size(), 5u);
     EXPECT_EQ(record[3], "unicode:" + c.fontList);
     EXPECT_EQ(zipContentsInFile(file), c.members);
+  }
+}
+
+// A metrics file left out beside an outline of its stem that a rebuild keeps is a loss, so two
+// Type 1 fonts never share a stem, even where none of their names clash: one font's leaving
+// the text then drops its files without a question.
+TEST_F(ArchiveUpdateSession, TypeOneFontsKeepStemsOfTheirOwn) {
+  writeFile(work / "a/Font.pfb", "X's outline");
+  writeFile(work / "a/Font.pfm", "X's metrics");
+  writeFile(work / "c/Font.pfa", "Z's outline");
+  writeFile(work / "c/Font.afm", "Z's metrics");
+  writeFile(work / "e/font.pfa", "W's outline");
+  writeFile(work / "e/font.AFM", "W's metrics");
+  writeFile(work / "f/Font.inf", "Y's metrics");
+  const auto catalogue = work / "type1.json";
+  writeCatalogue(catalogue, {{"X-Roman", "X Roman", {"a/Font.pfb", "a/Font.pfm"}},
+                             {"Z-Roman", "Z Roman", {"c/Font.pfa", "c/Font.afm"}},
+                             {"W-Roman", "W Roman", {"e/font.pfa", "e/font.AFM"}},
+                             // X's outline with metrics of its own.
+                             {"Y-Roman", "Y Roman", {"a/Font.pfb", "f/Font.inf"}}});
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* what;
+    std::vector<Frame> archived;
+    Names archivedMembers;
+    std::vector<Frame> after;  // the text at the save that follows
+    Names membersAfter;
+  } cases[] = {
+      {"one stem in two formats, the second left the text",
+       {{{"X-Roman", "one "}, {"Z-Roman", "two"}}},
+       {"Font 2.afm", "Font 2.pfa", "Font.pfb", "Font.pfm"},
+       {{{"X-Roman", "one"}}},
+       {"Font.pfb", "Font.pfm"}},
+      // Met again, a font keeps the stem it took, not one away from its own files.
+      {"one stem in two formats, each font in two runs",
+       {{{"X-Roman", "one "}, {"Z-Roman", "two "}, {"X-Roman", "three"}}, {{"Z-Roman", "four"}}},
+       {"Font 2.afm", "Font 2.pfa", "Font.pfb", "Font.pfm"},
+       {{{"X-Roman", "one"}}},
+       {"Font.pfb", "Font.pfm"}},
+      {"one stem in two formats, the second first, the first left the text",
+       {{{"Z-Roman", "one "}, {"X-Roman", "two "}, {"Z-Roman", "three"}}},
+       {"Font 2.pfb", "Font 2.pfm", "Font.afm", "Font.pfa"},
+       {{{"Z-Roman", "one"}}},
+       {"Font.afm", "Font.pfa"}},
+      {"stems that differ only in case",
+       {{{"X-Roman", "one "}, {"W-Roman", "two"}}},
+       {"Font.pfb", "Font.pfm", "font 2.AFM", "font 2.pfa"},
+       {{{"X-Roman", "one"}}},
+       {"Font.pfb", "Font.pfm"}},
+      {"an outline of another font with metrics of its own, which left the text",
+       {{{"X-Roman", "one "}, {"Y-Roman", "two"}}},
+       {"Font 2.inf", "Font.pfb", "Font.pfm"},
+       {{{"X-Roman", "one"}}},
+       {"Font.pfb", "Font.pfm"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = document("Poster", c.archived);
+    const SessionResult archiving = runWith(catalogue, {}, file, kUpdate);
+    EXPECT_EQ(messages(archiving), kNoLines) << archiving.output;
+    EXPECT_EQ(zipMembersInFile(file), c.archivedMembers);
+    writeDocument(file, c.after, nlohmann::json::parse(readFile(file))["dictionary"].dump());
+    const SessionResult saving = runWith(catalogue, {}, file, kAutoOn);
+    EXPECT_EQ(messages(saving), kNoLines) << saving.output;
+    EXPECT_EQ(zipMembersInFile(file), c.membersAfter);
   }
 }
 
