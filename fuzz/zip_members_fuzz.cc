@@ -1,5 +1,6 @@
 // The ZIP of an archive comes from whatever document a person opens. Whatever its bytes, reading
-// its members must neither crash nor leak, and the same bytes must read the same way again.
+// its members, their index or their data inflated whole, must neither crash nor leak; the same
+// bytes must read the same way again, and members whose data reads whole are those of the index.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto again = tcask::readZipMembers(bytes, size);
   if (members.has_value() != again.has_value()) __builtin_trap();
   if (members && !std::equal(members->begin(), members->end(), again->begin(), again->end(), same))
+    __builtin_trap();
+  const auto checked = tcask::readZipMembers(bytes, size, tcask::MemberData::CheckedWhole);
+  if (checked && !(members && std::equal(checked->begin(), checked->end(), members->begin(),
+                                         members->end(), same)))
     __builtin_trap();
   return 0;
 }
