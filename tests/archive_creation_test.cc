@@ -15,6 +15,7 @@
 #include "sdk/ai_array_suite.h"
 #include "support/documents.h"
 #include "support/linked_host.h"
+#include "support/panel_session.h"
 #include "support/session.h"
 
 namespace {
@@ -231,7 +232,7 @@ TEST_F(ArchiveCreation, WorkspaceThatCannotBeMade) {
   std::filesystem::remove(temporary);
   EXPECT_EQ(lines,
             (std::vector<std::string>{
-                kProgress,
+                kProgress, temporaryFolderIsAFile(temporary),
                 "alert: Please report bug 868: Cannot create workspace to gather font files"}));
   EXPECT_EQ(record(), (std::vector<std::string>{"boolean:false", "string:"}));
   EXPECT_FALSE(app.plugin().archivedHere);

@@ -202,7 +202,9 @@ TEST_F(ArchiveUpdateSession, AFailedUpdateKeepsTheArchiveThatWasThere) {
     const std::string before = recordText(file);
 
     const SessionResult result = run(file, std::string(kUpdate) + kShowPanel, c.relativeTemporary);
-    EXPECT_EQ(messages(result), c.told) << result.output;
+    std::vector<std::string> told = c.told;
+    if (c.fileForTheWorkspace) told.insert(told.begin(), temporaryFolderIsAFile(temporary()));
+    EXPECT_EQ(messages(result), told) << result.output;
     if (c.relativeTemporary) {
       EXPECT_EQ(readFile(relative / "b41x_tmp/notes.txt"), "notes");
       EXPECT_EQ(readFile(relative / "b41x_tmp.zip"), "a ZIP of the user's");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/acl.h"
 #include "support/documents.h"
 #include "support/panel_documents.h"
 #include "support/prefs_files.h"
@@ -47,13 +48,21 @@ class FileReplacementSession : public ::testing::Test {
   TemporaryHome home;
 };
 
-TEST_F(FileReplacementSession, ANewPreferencesFileIsTheOwnersAloneAndAChosenModeStays) {
+// It holds the password: whatever the file there let others do, no one else reads what the
+// session writes.
+TEST_F(FileReplacementSession, ThePreferencesFileIsTheOwnersAloneAfterEveryWrite) {
   run("");
-  EXPECT_EQ(modeOf(prefsFile()), 0600u) << "it holds the password";
-  ::chmod(prefsFile().c_str(), 0640);
-  run("");
-  EXPECT_EQ(modeOf(prefsFile()), 0640u);
-  EXPECT_EQ(preferencesUnder(home.path())["SaveCount"], 8);
+  EXPECT_EQ(modeOf(prefsFile()), 0600u);
+  ::chmod(prefsFile().c_str(), 0644);
+  const bool withAcl = setAcl("-m u:nobody:r--", prefsFile());
+  run("menu \"Tool Palettes\" Typecask\n"
+      "check Typecask \"Require password to extract font archive\"\n"
+      "type Typecask Password: s3cret\n");
+  EXPECT_EQ(modeOf(prefsFile()), 0600u);
+  if (withAcl) {
+    EXPECT_EQ(aclOf(prefsFile()), "user::rw-\ngroup::---\nother::---\n\n");
+  }
+  EXPECT_EQ(preferencesUnder(home.path())["pWord"], "s3cret");
 }
 
 TEST_F(FileReplacementSession, ALinkedPreferencesFileHasItsTargetUpdated) {

@@ -295,6 +295,73 @@ TEST_F(FilesOwnPath, AFolderHandedOnByItsPathThatItsAclLetsOthersWriteIsShared) 
   }
 }
 
+// A group is the user's private group only where no other user has it, as a listed member or as
+// primary group; then it, and the user, named in the ACL let no one else write. The user is
+// "tcuser" (4242, group 4242), in accounts of the test's own seen in place of the system's; an
+// ACL that cannot be read (no /proc to read it by, as in some containers) lets others write.
+TEST_F(FilesOwnPath, AFolderOfTheUsersPrivateGroupIsTheUsersAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
+  constexpr uid_t kUser = 4242;
+  const std::string user = "tcuser:x:4242:4242::/nonexistent:/usr/sbin/nologin\n",
+                    otherWithUsersGroup = "tcother:x:4243:4242::/nonexistent:/usr/sbin/nologin\n",
+                    usersGroup = "tcuser:x:4242:\n", withOtherListed = "tcuser:x:4242:tcother\n";
+  makeOwnedFolder(at("probe"), 0, 0700);
+  const bool acls = setAcl("-m u:65533:rwx", at("probe"));
+  const struct {
+    const char* what;
+    mode_t mode;
+    std::string acl;  // setfacl's arguments; none when empty
+    std::string passwd, group;
+    std::string opened;
+    bool hideProc = false;
+  } cases[] = {
+      {"the user's private group may write", 0770, "", user, usersGroup, "own"},
+      {"another user has the user's group as primary group", 0770, "", user + otherWithUsersGroup,
+       usersGroup, "shared: ~/cache"},
+      {"another user is listed in the user's group", 0770, "", user, withOtherListed,
+       "shared: ~/cache"},
+      {"the user named in the ACL with write", 0700, "-m u:4242:rwx", user, usersGroup, "own"},
+      {"the user's private group named in the ACL with write", 0700, "-m g:4242:rwx", user,
+       usersGroup, "own"},
+      {"the user's group named in the ACL with write, another user's primary group", 0700,
+       "-m g:4242:rwx", user + otherWithUsersGroup, usersGroup, "shared: ~/cache"},
+      {"another user named in the ACL with write, which cannot be read", 0700, "-m u:65533:rwx",
+       user, usersGroup, "shared: ~/cache", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.acl.empty() && !acls) {
+      GTEST_SKIP() << "the file system here keeps no ACLs (or setfacl is missing)";
+    }
+    const fs::path h = home.path() / "case";
+    fs::remove_all(h);
+    makeOwnedFolder(h, 0, 0711);
+    writeFile(h / "passwd", "root:x:0:0:root:/root:/bin/bash\n" + c.passwd);
+    writeFile(h / "group", "root:x:0:\n" + c.group);
+    makeOwnedFolder(h / "cache", kUser, c.mode);
+    if (!c.acl.empty()) {
+      ASSERT_TRUE(setAcl(c.acl, h / "cache")) << c.acl;
+    }
+    std::string refusal;
+    const auto opened = asUserWithMounts(
+        [&] {
+          return bindOver(h / "passwd", "/etc/passwd") && bindOver(h / "group", "/etc/group") &&
+                 (!c.hideProc || hideFolder("/proc"));
+        },
+        kUser, kUser, {},
+        [&] {
+          return described(
+              files::openOwnFolder((h / "cache").string(),
+                                   (h / "cache/typecask-host/temporary").string(), true, true),
+              h);
+        },
+        refusal);
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(fs::exists(h / "cache/typecask-host"), c.opened == "own");
+  }
+}
+
 // Made 0700 explicitly: the umask may take the owner's own bits, even the right to read a new
 // folder (0477), which then could not be opened to set its mode. The user is nobody, as root
 // reads any folder.

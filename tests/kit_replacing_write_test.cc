@@ -1,7 +1,8 @@
 // The kit's replace-by-rename writes (writeFile, copyFile and the preference store's save): the
-// file they replace keeps its mode, owner and access ACL, links are written through unless
-// another user's in a folder others may write, a file that may not be written (or has no write bit)
-// stays as it is, a full folder is written in place where the new bytes fit, and long names fit.
+// file they replace keeps its mode, owner and access ACL (the preferences, which hold the
+// password, are the writer's alone after every save), links are written through unless another
+// user's in a folder others may write, a file that may not be written (or has no write bit) stays
+// as it is, a full folder is written in place where the new bytes fit, and long names fit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -35,6 +36,9 @@ using testing_support::replacedFileModes;
 using testing_support::setAcl;
 using testing_support::TemporaryHome;
 using testing_support::writeFile;
+
+// getfacl's lines for a file that only its owner may use, with no ACL.
+const std::string kOwnersAlone = "user::rw-\ngroup::---\nother::---\n\n";
 
 bool write(const fs::path& file, const std::string& text) {
   return hdi::core::writeFile(file.string(), text.data(), text.size());
@@ -100,11 +104,6 @@ TEST_F(KitReplacingWrite, ANewFileHasTheAccessItsWriterAsksFor) {
   ASSERT_TRUE(store.load(prefs.string()));
   ASSERT_TRUE(store.save(prefs.string()));
   EXPECT_EQ(permissionsOf(prefs), FileMode(0600)) << "the preferences hold the password";
-  // A preferences file the user opened to others stays so.
-  ::chmod(prefs.c_str(), 0644);
-  ASSERT_TRUE(store.save(prefs.string()));
-  EXPECT_EQ(permissionsOf(prefs), FileMode(0644));
-  EXPECT_NE(readFile(prefs).find("\"SaveCount\":2"), std::string::npos);
 }
 
 TEST_F(KitReplacingWrite, ALinkIsWrittenThroughToItsTarget) {
@@ -130,6 +129,8 @@ TEST_F(KitReplacingWrite, ALinkIsWrittenThroughToItsTarget) {
 
 // Nobody replaces a file of another group, or of another owner, that it may write, in a folder
 // of nobody's. Where the file's group cannot be kept, the group gets no more than others have.
+// The preferences hold the password: a file of nobody's own is nobody's alone afterwards, and
+// another user's, whom it would reach, is not written.
 TEST_F(KitReplacingWrite, AReplacedFileNeverGetsMoreReaders) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
   ::chmod(home_.path().c_str(), 0711);
@@ -143,27 +144,30 @@ TEST_F(KitReplacingWrite, AReplacedFileNeverGetsMoreReaders) {
       ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
       ::chmod(file.c_str(), c.mode);
     }
+    const bool writersOwn = c.owner == kNobody;
     EXPECT_TRUE(asNobody([&] { return write(zip, "new bytes"); }, c.writersGroups));
     EXPECT_TRUE(asNobody(
         [&] {
           hdi::core::Preferences store;
-          return store.load(prefs.string()) && store.save(prefs.string());
+          return store.load(prefs.string()) && store.save(prefs.string()) == writersOwn;
         },
         c.writersGroups));
     EXPECT_EQ(readFile(zip), "new bytes");
-    EXPECT_NE(readFile(prefs).find("SaveCount"), std::string::npos);
-    for (const auto& file : {zip, prefs}) {
-      struct stat info {};
-      ::stat(file.c_str(), &info);
-      EXPECT_EQ(info.st_uid, c.owner) << file;
-      EXPECT_EQ(info.st_gid, c.groupAfter) << file;
-      EXPECT_EQ(FileMode(info.st_mode), FileMode(c.modeAfter)) << file;
-    }
+    EXPECT_EQ(readFile(prefs).find("SaveCount") != std::string::npos, writersOwn);
+    struct stat info {};
+    ::stat(zip.c_str(), &info);
+    EXPECT_EQ(info.st_uid, c.owner);
+    EXPECT_EQ(info.st_gid, c.groupAfter);
+    EXPECT_EQ(FileMode(info.st_mode), FileMode(c.modeAfter));
+    ::stat(prefs.c_str(), &info);
+    EXPECT_EQ(info.st_uid, c.owner);
+    EXPECT_EQ(FileMode(info.st_mode), FileMode(writersOwn ? 0600 : c.mode));
   }
 }
 
 // Whom a replaced file's ACL lets read it stays the same: the old file's access ACL goes to the
 // new one, and a new one takes none from its folder's default ACL where the old one had none.
+// The preferences, which hold the password, keep no ACL: no one else reads them.
 TEST_F(KitReplacingWrite, AReplacedFileKeepsItsAccessAcl) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as the user the ACL names";
   ::chmod(home_.path().c_str(), 0711);
@@ -200,9 +204,10 @@ TEST_F(KitReplacingWrite, AReplacedFileKeepsItsAccessAcl) {
     hdi::core::Preferences store;
     EXPECT_TRUE(store.load(files[2].string()) && store.save(files[2].string()));
     for (size_t i = 0; i < std::size(files); ++i) {
+      const bool secret = i == 2;
       EXPECT_EQ(readFile(files[i]).substr(0, 3), i == 0 ? "new" : i == 1 ? "cop" : "{\r\n");
-      EXPECT_EQ(aclOf(files[i]), acls[i]) << files[i];
-      EXPECT_EQ(permissionsOf(files[i]), FileMode(c.mode)) << files[i];
+      EXPECT_EQ(aclOf(files[i]), secret ? kOwnersAlone : acls[i]) << files[i];
+      EXPECT_EQ(permissionsOf(files[i]), FileMode(secret ? 0600 : c.mode)) << files[i];
       EXPECT_TRUE(asNobody([&] {
         const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) ::close(fd);
@@ -353,6 +358,33 @@ TEST_F(KitReplacingWrite, AFolderThatTakesNoNewFileIsWrittenInPlace) {
   EXPECT_EQ(permissionsOf(full / "Preferences"), FileMode(0640));
   EXPECT_FALSE(write(full / "new.zip", "no room")) << "a new file still needs a place";
   EXPECT_EQ(namesIn(full), std::vector<std::string>{"Preferences"});
+}
+
+// The password reaches the preferences only once no one else may read them: written in place,
+// the file loses its readers first; a hard link of a file others read (as one moved in from a
+// team folder) is replaced, and the team's file keeps its bytes and mode.
+TEST_F(KitReplacingWrite, ThePreferencesAreTheWritersAloneAfterEverySave) {
+  const fs::path full = folder / "full", team = folder / "team" / "settings.json";
+  FolderOfOneFile mount(full);
+  if (!mount.mounted()) GTEST_SKIP() << "mounting a tmpfs was refused";
+  writeFile(full / "Preferences", "{}");
+  writeFile(team, "{}");
+  fs::create_hard_link(team, folder / "Preferences");
+  for (const auto& prefs : {full / "Preferences", folder / "Preferences"}) {
+    SCOPED_TRACE(prefs);
+    ::chmod(prefs.c_str(), 0644);
+    const bool withAcl = setAcl("-m u:nobody:r--", prefs);
+    hdi::core::Preferences store;
+    EXPECT_TRUE(store.load(prefs.string()) && store.save(prefs.string()));
+    EXPECT_NE(readFile(prefs).find("SaveCount"), std::string::npos);
+    EXPECT_EQ(permissionsOf(prefs), FileMode(0600));
+    if (withAcl) {
+      EXPECT_EQ(aclOf(prefs), kOwnersAlone);
+    }
+  }
+  EXPECT_EQ(namesIn(full), std::vector<std::string>{"Preferences"}) << "written in place";
+  EXPECT_EQ(readFile(team), "{}");
+  EXPECT_EQ(permissionsOf(team), FileMode(0644));
 }
 
 TEST_F(KitReplacingWrite, AWriteInPlaceThatDoesNotFitKeepsTheOldBytes) {

@@ -239,6 +239,17 @@ TEST_F(OwnStateSession, TheHostsTemporaryFolderIsUsedOnlyAlongTheUsersOwnPath) {
        "warning: The host keeps no temporary files in \"~/home/cache/typecask-host/temporary\", "
        "because others may change what is in \"~/home/cache\".",
        [&](const fs::path& top) { EXPECT_FALSE(fs::exists(top / "home/cache/typecask-host")); }},
+      // As after a restart emptied the shared folder: whoever makes the missing folder first
+      // would own what the path leads to.
+      {"the user's own link in place of the cache folder, to a folder missing in a sticky folder",
+       [&](const fs::path& top, const fs::path& home) {
+         fs::remove_all(top / "shared");
+         makeOwnedFolder(top / "shared", 0, 01777);
+         makeOwnedLink(top / "shared/cache", home / "cache", kNobody);
+       },
+       "warning: The host keeps no temporary files in \"~/home/cache/typecask-host/temporary\", "
+       "because \"~/shared/cache\" could not be checked: No such file or directory.",
+       [&](const fs::path& top) { EXPECT_TRUE(fs::is_empty(top / "shared")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

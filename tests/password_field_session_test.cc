@@ -168,7 +168,10 @@ TEST_F(PasswordFieldSession, AChangeTheArchiveDidNotTakeGoesBackEverywhere) {
     }
     // The archive's own password still opens it.
     const SessionResult result = run(c.change + kShowPanel + kExtract);
-    EXPECT_EQ(messages(result), (std::vector<std::string>{c.told, kSaved})) << result.output;
+    std::vector<std::string> told = {c.told, kSaved};
+    if (c.breakage == Breakage::WorkspaceIsAFile)
+      told.insert(told.begin(), temporaryFolderIsAFile(temporary()));
+    EXPECT_EQ(messages(result), told) << result.output;
     EXPECT_EQ(recordText(poster()), before) << "the archive is not exactly as it was";
     EXPECT_EQ(shownAfter(result, home.path()), keeping(c.password));
     mount.reset();

@@ -170,9 +170,9 @@ TEST(PrefsUnwritableTest, TheHostKeepsRunningAndNothingIsLost) {
     c.prepare(data);
     auto expected = snapshot(home.path() / ".local");
     if (!c.written.empty()) {
-      // Saved in place: the same file, with the same mode, and the store's text.
-      std::string& file = expected["share/Tessery/Typecask 23/Preferences"];
-      file = file.substr(0, file.find(' ')) + " file " + c.written;
+      // Saved in place, with the store's text, and the owner's alone as it holds the password.
+      expected["share/Tessery/Typecask 23/Preferences"] =
+          std::to_string(0600) + " file " + c.written;
     }
     const SessionResult result = runSession(
         "option today 2025-03-07\n"

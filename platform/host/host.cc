@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "files/own_path.h"
@@ -52,6 +53,20 @@ std::string entryName(const char* propertyList) {
     return value == std::string::npos ? std::string() : line.substr(value);
   }
   return {};
+}
+
+// The end of "… because WHY": the part on the way, and what kept it from being used.
+std::string whyNotUsed(const files::OwnCheck& check) {
+  const std::string part = "\"" + check.part + "\"";
+  switch (check.outcome) {
+    case files::OwnCheck::Outcome::NotOwn:
+      return part + " belongs to another user.";
+    case files::OwnCheck::Outcome::Shared:
+      return "others may change what is in " + part + ".";
+    default:
+      return (check.part.empty() ? std::string("it") : part) +
+             " could not be checked: " + std::strerror(check.error) + ".";
+  }
 }
 
 const char* const kKnownNotifiers[] = {
@@ -302,13 +317,12 @@ std::string Host::hostFolder(int code) {
   // The folder is handed on by its path, so every folder on the way must stay as checked.
   const files::OwnCheck check =
       files::openOwnFolder(cacheHome().string(), folder.string(), true, true);
-  if (!check.refused()) return folder.string() + "/";
+  // Only a check that succeeded hands the path on: past one that could not be completed, such
+  // as a folder missing where a link points, someone else may make what the path names.
+  if (check.own()) return folder.string() + "/";
   if (!temporaryRefusalTold_) {
-    const std::string why = check.outcome == files::OwnCheck::Outcome::NotOwn
-                                ? "\"" + check.part + "\" belongs to another user."
-                                : "others may change what is in \"" + check.part + "\".";
     transcript.line("warning", "The host keeps no temporary files in \"" + folder.string() +
-                                   "\", because " + why);
+                                   "\", because " + whyNotUsed(check));
     temporaryRefusalTold_ = true;
   }
   return {};

@@ -17,6 +17,17 @@ namespace testing_support {
 std::optional<std::string> asUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
                                   const std::function<std::string()>& body);
 
+// As asUser, in a mount namespace of the child's own, where `mount` (run as root before the
+// switch, with bindOver and hideFolder) changes what the child sees. Nothing where the child did
+// not end normally; `refusal` says why where the namespace or a mount could not be made.
+std::optional<std::string> asUserWithMounts(const std::function<bool()>& mount, uid_t uid,
+                                            gid_t gid, const std::vector<gid_t>& groups,
+                                            const std::function<std::string()>& body,
+                                            std::string& refusal);
+// For `mount`: `file` seen in place of `over`; an empty folder seen in place of `folder`.
+bool bindOver(const std::filesystem::path& file, const std::filesystem::path& over);
+bool hideFolder(const std::filesystem::path& folder);
+
 // True when the child could become the user nobody (group nogroup, also a member of `groups`)
 // and `body` answered true.
 bool asNobody(const std::function<bool()>& body, const std::vector<gid_t>& groups = {});

@@ -20,6 +20,13 @@ inline constexpr char kZipFailed[] = "alert: Typecask could not create the font 
 inline constexpr char kWorkspaceFailed[] =
     "alert: Please report bug 868: Cannot create workspace to gather font files";
 
+// What the host says, once, where a file stands in place of its temporary folder.
+inline std::string temporaryFolderIsAFile(const std::filesystem::path& temporary) {
+  const std::string folder = "\"" + temporary.string() + "\"";
+  return "warning: The host keeps no temporary files in " + folder + ", because " + folder +
+         " could not be checked: Not a directory.";
+}
+
 // What a person is told or asked.
 inline std::vector<std::string> messages(const SessionResult& result) {
   return result.linesStartingWith({"alert:", "host-alert:", "warning:", "question:"});

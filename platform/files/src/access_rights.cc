@@ -49,6 +49,10 @@ bool readAccessAclOfPathOnly(int fd, std::string& acl) {
       acl);
 }
 
+bool removeAccessAcl(int fd) {
+  return ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
 bool takeAccessRights(int fd, const struct stat& old, const std::string& acl) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
     if (::fchown(fd, old.st_uid, gid_t(-1)) != 0) return false;
@@ -56,9 +60,8 @@ bool takeAccessRights(int fd, const struct stat& old, const std::string& acl) {
       // A group of which this user is no member: the mode below narrows the group's access.
     }
   }
-  const bool aclTaken =
-      acl.empty() ? ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP
-                  : ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0;
+  const bool aclTaken = acl.empty() ? removeAccessAcl(fd)
+                                    : ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0;
   struct stat made {};
   return aclTaken && ::fstat(fd, &made) == 0 && ::fchmod(fd, modeFor(old, made.st_gid)) == 0;
 }

@@ -18,6 +18,9 @@ bool readAccessAcl(int fd, std::string& acl);
 // now. False also where /proc is not there to read it by.
 bool readAccessAclOfPathOnly(int fd, std::string& acl);
 
+// Takes the file's access ACL away; also true where it has none or its file system keeps none.
+bool removeAccessAcl(int fd);
+
 // Gives the new file `fd` the old file's owner and group, then its access ACL (or none, where a
 // folder's default ACL gave the new file one the old file lacked), then its mode: after the
 // owner, since a change of owner clears the set-id bits, and after the ACL, since the mode sets

@@ -57,9 +57,25 @@ bool ownedAsAllowed(const struct stat& info, Owners owners) {
   return info.st_uid == ::geteuid() || (owners == Owners::UserOrRoot && info.st_uid == 0);
 }
 
+// Whether another user has `group` as primary group; also where the users cannot all be listed,
+// since nothing then shows that no one has.
+bool anotherUsersPrimaryGroup(gid_t group) {
+  std::vector<char> text(16384);
+  struct passwd entry {};
+  struct passwd* user = nullptr;
+  bool found = false;
+  ::setpwent();
+  int error = 0;
+  while ((error = ::getpwent_r(&entry, text.data(), text.size(), &user)) == 0 && user)
+    if (user->pw_gid == group && user->pw_uid != ::geteuid()) found = true;
+  ::endpwent();
+  return found || (error != 0 && error != ENOENT);
+}
+
 // Whether `group` is the user's own private group: the user's primary group, named after the
-// user, with no other member, as systems that give each user a group of their own make it (and
-// then make folders its group may write, under umask 002).
+// user, that no other user has, as a listed member or as primary group; as systems that give
+// each user a group of their own make it (and then make folders its group may write, under
+// umask 002).
 bool usersPrivateGroup(gid_t group) {
   if (group != ::getegid()) return false;
   std::vector<char> userText(16384), groupText(16384);
@@ -73,14 +89,15 @@ bool usersPrivateGroup(gid_t group) {
     return false;
   for (char** member = found->gr_mem; *member; ++member)
     if (std::strcmp(*member, user->pw_name) != 0) return false;
-  return true;
+  return !anotherUsersPrimaryGroup(group);
 }
 
 // Whether a named user or named group entry of the access ACL of `folder` (opened by path only)
-// grants write that the ACL's mask lets through: with an ACL the mode's group bits show only the
-// mask, so a folder of the user's private group may still let others write it. An ACL that
-// cannot be read, or that is not laid out as the system keeps it, counts as letting them: nothing
-// shows that it does not.
+// grants another user write that the ACL's mask lets through: with an ACL the mode's group bits
+// show only the mask, so a folder of the user's private group may still let others write it. An
+// entry naming the user or the user's private group lets no one else. An ACL that cannot be
+// read, or that is not laid out as the system keeps it, counts as letting them: nothing shows
+// that it does not.
 bool aclLetsOthersWrite(int folder) {
   // The layout of system.posix_acl_access: a 4-byte version, then 8-byte entries (tag, perm, id),
   // little-endian.
@@ -100,9 +117,11 @@ bool aclLetsOthersWrite(int folder) {
   bool namedWrite = false;
   uint32_t mask = kWrite;  // named entries come with a mask; without one nothing narrows them
   for (size_t at = kHeader; at < acl.size(); at += kEntry) {
-    const uint32_t tag = number(at, 2), perm = number(at + 2, 2);
+    const uint32_t tag = number(at, 2), perm = number(at + 2, 2), id = number(at + 4, 4);
     if (tag == kMask) mask = perm;
-    if ((tag == kUser || tag == kGroup) && (perm & kWrite)) namedWrite = true;
+    if (!(perm & kWrite)) continue;
+    if ((tag == kUser && id != ::geteuid()) || (tag == kGroup && !usersPrivateGroup(id)))
+      namedWrite = true;
   }
   return namedWrite && (mask & kWrite);
 }
@@ -124,8 +143,8 @@ OwnCheck outcome(OwnCheck::Outcome result, const std::string& part = {}, int err
   return check;
 }
 
-OwnCheck failed(int error) {
-  return outcome(OwnCheck::Outcome::Failed, {}, error);
+OwnCheck failed(int error, const std::string& part = {}) {
+  return outcome(OwnCheck::Outcome::Failed, part, error);
 }
 
 // Walks from "/" to `path`, name by name, as own_path.h says. For Goal::Folder `here` ends at
@@ -138,11 +157,11 @@ class Walk {
   OwnCheck run(const std::string& base, const std::string& path) {
     const std::string start = absolute(path);
     const auto baseNames = namesOf(absolute(base)), names = namesOf(start);
-    if (start.empty() || !isAtOrBelow(base, path)) return failed(EINVAL);
+    if (start.empty() || !isAtOrBelow(base, path)) return failed(EINVAL, path);
     for (size_t i = 0; i < names.size(); ++i)
       parts_.push_back(
           {names[i], i + 1 < baseNames.size() ? Owners::UserOrRoot : Owners::UserOnly, true});
-    if (!restartAtRoot()) return failed(errno);
+    if (!restartAtRoot()) return failed(errno, "/");
     int links = 0;
     while (!parts_.empty()) {
       const Part part = parts_.front();
@@ -152,32 +171,33 @@ class Walk {
       Descriptor entry(::openat(here.get(), part.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
       if (!entry.valid() && errno == ENOENT && make_ && part.mayMake &&
           !(last && goal_ != Goal::Folder)) {
-        if (!makePrivateFolderAt(here.get(), part.name) && errno != EEXIST) return failed(errno);
+        if (!makePrivateFolderAt(here.get(), part.name) && errno != EEXIST)
+          return failed(errno, walked);
         entry.reset(::openat(here.get(), part.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
       }
       if (!entry.valid()) {
-        if (errno != ENOENT) return failed(errno);
+        if (errno != ENOENT) return failed(errno, walked);
         // What is missing would be made the user's own.
         if (goal_ == Goal::Check) return outcome(OwnCheck::Outcome::Own);
         if (last && goal_ == Goal::File) return found(part.name, walked);
-        return failed(ENOENT);
+        return failed(ENOENT, walked);
       }
       struct stat info {};
-      if (::fstat(entry.get(), &info) != 0) return failed(errno);
+      if (::fstat(entry.get(), &info) != 0) return failed(errno, walked);
       if (!ownedAsAllowed(info, part.owners)) return outcome(OwnCheck::Outcome::NotOwn, walked);
       if (S_ISLNK(info.st_mode)) {
         std::string target;
-        if (++links > internal::kMaxLinks) return failed(ELOOP);
-        if (!internal::readLink(entry.get(), target)) return failed(errno);
+        if (++links > internal::kMaxLinks) return failed(ELOOP, walked);
+        if (!internal::readLink(entry.get(), target)) return failed(errno, walked);
         follow(target, part.owners);
-        if (!target.empty() && target.front() == '/' && !restartAtRoot()) return failed(errno);
+        if (!target.empty() && target.front() == '/' && !restartAtRoot()) return failed(errno, "/");
         continue;
       }
       if (last && goal_ != Goal::Folder) {
         if (goal_ == Goal::Check) return outcome(OwnCheck::Outcome::Own);
         return found(part.name, walked);
       }
-      if (!S_ISDIR(info.st_mode)) return failed(ENOTDIR);
+      if (!S_ISDIR(info.st_mode)) return failed(ENOTDIR, walked);
       if (handedOnByName_ && othersMayRename(entry.get(), info))
         return outcome(OwnCheck::Outcome::Shared, walked);
       here = std::move(entry);
@@ -251,17 +271,18 @@ OwnCheck readOwnFile(const std::string& base, const std::string& file, std::stri
   Descriptor in(::openat(walk.here.get(), walk.name.c_str(),
                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat info {};
-  if (!in.valid() || ::fstat(in.get(), &info) != 0) return failed(errno);
+  if (!in.valid() || ::fstat(in.get(), &info) != 0) return failed(errno, walk.file);
   if (info.st_uid != ::geteuid()) return outcome(OwnCheck::Outcome::NotOwn, walk.file);
-  if (!S_ISREG(info.st_mode)) return failed(EINVAL);
+  if (!S_ISREG(info.st_mode)) return failed(EINVAL, walk.file);
   std::string read;
-  if (!internal::readAll(in.get(), read)) return failed(errno);
+  if (!internal::readAll(in.get(), read)) return failed(errno, walk.file);
   contents = std::move(read);
   return check;
 }
 
 OwnCheck replaceOwnFile(const std::string& base, const std::string& file,
-                        const std::string& contents, bool makeFolders) {
+                        const std::string& contents, bool makeFolders,
+                        ReplacingFile::NewFileAccess access) {
   Walk walk(Goal::File, makeFolders, false);
   const OwnCheck check = walk.run(base, file);
   if (!check.own()) return check;
@@ -270,10 +291,9 @@ OwnCheck replaceOwnFile(const std::string& base, const std::string& file,
       info.st_uid != ::geteuid())
     return outcome(OwnCheck::Outcome::NotOwn, walk.file);
   // The file is checked again on the descriptor it is written through.
-  ReplacingFile out(Place{std::move(walk.here), walk.name}, ReplacingFile::NewFileAccess::OwnerOnly,
-                    true);
+  ReplacingFile out(Place{std::move(walk.here), walk.name}, access, true);
   if (out.write(contents.data(), contents.size()) && out.commit()) return check;
-  return failed(EIO);
+  return failed(EIO, walk.file);
 }
 
 }  // namespace files

@@ -35,6 +35,11 @@ bool hasWriteBit(const struct stat& info) {
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
+// 0600 and no named ACL entry: a folder's default ACL names others in a new file, masked or not.
+bool makeOwnersAlone(int fd) {
+  return internal::removeAccessAcl(fd) && ::fchmod(fd, 0600) == 0;
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(const std::string& destination, NewFileAccess access) {
@@ -86,6 +91,8 @@ bool ReplacingFile::restoreOwnersBits(NewFileAccess access) {
       return true;
     case NewFileAccess::OwnerOnly:
       return ::fchmod(file_.get(), 0600) == 0;
+    case NewFileAccess::OwnerAloneAlways:
+      return makeOwnersAlone(file_.get());
     case NewFileAccess::EveryoneOwnerAlways:
       return ::fstat(file_.get(), &made) == 0 &&
              ::fchmod(file_.get(), (made.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
@@ -102,7 +109,9 @@ void ReplacingFile::open(NewFileAccess access, bool onlyUsersOwn) {
       fail(errno);
       return;
     }
-    file_ = createBeside(access == NewFileAccess::OwnerOnly ? 0600 : 0666);
+    const bool ownerOnly =
+        access == NewFileAccess::OwnerOnly || access == NewFileAccess::OwnerAloneAlways;
+    file_ = createBeside(ownerOnly ? 0600 : 0666);
     if (!file_.valid() || !restoreOwnersBits(access)) fail(errno);
     return;
   }
@@ -125,8 +134,24 @@ void ReplacingFile::open(NewFileAccess access, bool onlyUsersOwn) {
     failNotRegular();
     return;
   }
-  if (!hasWriteBit(old) || (onlyUsersOwn && old.st_uid != ::geteuid())) {
+  const bool ownersAlone = access == NewFileAccess::OwnerAloneAlways;
+  if (!hasWriteBit(old) || ((onlyUsersOwn || ownersAlone) && old.st_uid != ::geteuid())) {
     fail(EACCES);
+    return;
+  }
+  if (ownersAlone) {
+    // Whatever the old file allowed is not kept; in place, it is taken away before the write.
+    Descriptor made = createBeside(0600);
+    if (made.valid() && !makeOwnersAlone(made.get())) {
+      made.reset();
+      ::unlinkat(folder, partial_.c_str(), 0);
+      partial_.clear();
+    }
+    if (!made.valid() && !makeOwnersAlone(original.get())) {
+      fail(errno);
+      return;
+    }
+    file_ = made.valid() ? std::move(made) : std::move(original);
     return;
   }
   // Owner-only until it has the old file's owner and mode, so no one else reads it between.

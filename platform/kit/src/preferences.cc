@@ -115,11 +115,13 @@ bool Preferences::save(const std::string& path) {
     if (count.kind == Kind::Real) count.real += 1;
   }
   const std::string text = internal::formatPrefText(*root_);
+  // The file holds the password in clear: whatever the file there allowed, it is the user's
+  // alone before the password reaches it.
+  const auto access = files::ReplacingFile::NewFileAccess::OwnerAloneAlways;
   if (internal::inUserDataHome(path))
-    return files::replaceOwnFile(internal::userDataHome(), path, text, false).own();
-  // The file holds the password as it stands, so a new one is the user's alone.
+    return files::replaceOwnFile(internal::userDataHome(), path, text, false, access).own();
   std::string reason;
-  return files::replaceFile(path, text, files::ReplacingFile::NewFileAccess::OwnerOnly, reason);
+  return files::replaceFile(path, text, access, reason);
 }
 
 bool Preferences::getOrCreateBoolPref(const std::string& key, bool defaultValue, BoolPref& pref) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "files/descriptor.h"
+#include "files/replacing_file.h"
 
 namespace files {
 
@@ -25,7 +26,9 @@ struct OwnCheck {
              // file or a path not at or below its base, or the system's error
   };
   Outcome outcome = Outcome::Failed;
-  std::string part;  // NotOwn, Shared: the folder, link or file, as the walk named it
+  // NotOwn, Shared: the folder, link or file, as the walk named it; Failed: the one the walk
+  // stood at (the path itself, for one not at or below its base)
+  std::string part;
   int error = 0;
 
   bool own() const { return outcome == Outcome::Own; }
@@ -52,10 +55,11 @@ OwnCheck openOwnFolder(const std::string& base, const std::string& folder, bool 
 // Reads the whole file into `contents` (left as it was on any other outcome).
 OwnCheck readOwnFile(const std::string& base, const std::string& file, std::string& contents);
 
-// Replaces the file as ReplacingFile does, a new one 0600 whatever the umask; with `makeFolders`
-// the folders missing on the way are made as openOwnFolder makes them. Failed (EIO) where the
-// write fails.
-OwnCheck replaceOwnFile(const std::string& base, const std::string& file,
-                        const std::string& contents, bool makeFolders);
+// Replaces the file as ReplacingFile does with `access` (by default a new one 0600 whatever the
+// umask); with `makeFolders` the folders missing on the way are made as openOwnFolder makes them.
+// Failed (EIO) where the write fails.
+OwnCheck replaceOwnFile(
+    const std::string& base, const std::string& file, const std::string& contents, bool makeFolders,
+    ReplacingFile::NewFileAccess access = ReplacingFile::NewFileAccess::OwnerOnly);
 
 }  // namespace files

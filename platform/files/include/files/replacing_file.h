@@ -32,8 +32,11 @@ class ReplacingFile {
  public:
   // Who may use a file made where there was none: 0666 less the umask; 0600 whatever the umask
   // (for a file of secrets, which its writer must be able to write again); or 0666 less the umask
-  // but always readable and writable by its owner (a working copy its maker reads back).
-  enum class NewFileAccess { Everyone, OwnerOnly, EveryoneOwnerAlways };
+  // but always readable and writable by its owner (a working copy its maker reads back). Or the
+  // owner's alone after every write: 0600 with no named ACL entry, also where a file was there,
+  // whatever it allowed, before a byte is written; such a file must be this user's own (a file
+  // of secrets that others may have been let read, as one moved in from a shared folder).
+  enum class NewFileAccess { Everyone, OwnerOnly, EveryoneOwnerAlways, OwnerAloneAlways };
 
   // At `destination`, its links followed as findPlace does.
   explicit ReplacingFile(const std::string& destination,
