@@ -97,6 +97,13 @@ UpdateRefused Plugin::updateArchive(WhenFilesLost whenFilesLost) {
     // where the record has none), so that the archive stays guarded here.
     const bool keepWriter = !archivedHere && record.requiresPassword();
     const std::string password = passwordToStore(passwordField.text(), keepWriter, record);
+    // A password the record did not require before was typed here; the one it keeps, which a
+    // right answer may have let this computer see, was not.
+    std::string required;
+    const bool typedHere =
+        !keepWriter && theGlobals.passwordRequired &&
+        !(record.requiresPassword() && record.readCString(archivePassword, required) &&
+          storedPassword(required) == password);
     const std::optional<std::string> writer =
         keepWriter ? writerOf(record) : qv::machineIdentifier();
     const std::string keptTooltip = archiveTooltip;
@@ -123,11 +130,13 @@ UpdateRefused Plugin::updateArchive(WhenFilesLost whenFilesLost) {
     record.replaceEntries(fresh.get());
     // The panel and the preferences show what the record keeps, cut as it is, where this
     // computer may see it. A password typed here stays this computer's to see and change also
-    // where no archive was built: the record keeps it for the next one, naming no writer.
+    // where no archive was built: the record keeps it for the next one, naming no writer, and
+    // this computer for as long as the document is open.
     if (!keepWriter) {
       if (theGlobals.passwordRequired) theGlobals.password = password;
       if (result == kAINoError || theGlobals.passwordRequired) archivedHere = true;
     }
+    if (typedHere) passwordTypedHere.insert(document.handle());
   }
   document.setModified(true);
   return UpdateRefused::No;

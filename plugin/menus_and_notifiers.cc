@@ -3,6 +3,7 @@
 #include "archive/archive_record.h"
 #include "base/globals.h"
 #include "hdi/core/document.h"
+#include "hdi/core/host_app.h"
 #include "hdi/core/timer.h"
 #include "plugin/plugin.h"
 
@@ -81,7 +82,8 @@ void Plugin::onBeforeSave() {
 
 void Plugin::onDocumentChanged() {
   typedAnswer.clear();
-  archivedHere = false;
+  archivedHere =
+      passwordTypedHere.contains(hdi::core::HostApp::instance()->currentDocument().handle());
   readArchiveSettings();
   refreshStatus(EditedField::Set);
 }
@@ -89,8 +91,9 @@ void Plugin::onDocumentChanged() {
 // Whichever document closed, the current one or another: a host may give a closed document's
 // handle to one opened later, which is then told anew.
 void Plugin::onDocumentClosed() {
-  std::erase_if(toldArchiveKeptBack,
-                [](uint64_t handle) { return !hdi::core::CurrentDocument(handle).isOpen(); });
+  const auto closed = [](uint64_t handle) { return !hdi::core::CurrentDocument(handle).isOpen(); };
+  std::erase_if(toldArchiveKeptBack, closed);
+  std::erase_if(passwordTypedHere, closed);
   onDocumentChanged();
 }
 

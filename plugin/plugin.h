@@ -116,6 +116,10 @@ class Plugin {
   // The documents (by handle) already told that the update before a save left their archive
   // as it was: a person is told once while a document is open.
   std::set<uint64_t> toldArchiveKeptBack;
+  // The documents (by handle) whose record keeps a password typed here: this computer goes on
+  // seeing and changing it while the document is open, also where the record names no writer
+  // (there was no text to archive), which alone would guard it everywhere.
+  std::set<uint64_t> passwordTypedHere;
 
  private:
   void installMenus();

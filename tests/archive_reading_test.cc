@@ -218,6 +218,10 @@ TEST_F(ArchiveReading, AZipThatDoesNotReadIsNeverWritten) {
   // The member's data follows its local header and name: its index stays whole.
   std::string damaged = whole;
   damaged[30 + std::string("Font.ttf").size() + 2] ^= 0x20;
+  // Bit 0 of the member's flags in the central directory: the index still reads, but the
+  // member, now taken as encrypted, cannot be opened.
+  std::string encrypted = whole;
+  encrypted[encrypted.find("PK\x01\x02") + 8] ^= 0x01;
   const struct {
     const char* what;
     std::string bytes;
@@ -225,6 +229,7 @@ TEST_F(ArchiveReading, AZipThatDoesNotReadIsNeverWritten) {
       {"cut", whole.substr(0, whole.size() - 1)},
       {"garbled", std::string(whole).replace(whole.size() / 2, 4, "????")},
       {"damaged data", damaged},
+      {"a member that cannot be opened", encrypted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1075,12 +1075,15 @@ TEST_F(ArchiveUpdateSession, TypeOneFontsKeepStemsOfTheirOwn) {
   writeFile(work / "e/font.pfa", "W's outline");
   writeFile(work / "e/font.AFM", "W's metrics");
   writeFile(work / "f/Font.inf", "Y's metrics");
+  writeFile(work / "g/Font.pfa", "V's outline");
   const auto catalogue = work / "type1.json";
   writeCatalogue(catalogue, {{"X-Roman", "X Roman", {"a/Font.pfb", "a/Font.pfm"}},
                              {"Z-Roman", "Z Roman", {"c/Font.pfa", "c/Font.afm"}},
                              {"W-Roman", "W Roman", {"e/font.pfa", "e/font.AFM"}},
                              // X's outline with metrics of its own.
-                             {"Y-Roman", "Y Roman", {"a/Font.pfb", "f/Font.inf"}}});
+                             {"Y-Roman", "Y Roman", {"a/Font.pfb", "f/Font.inf"}},
+                             // An outline alone.
+                             {"V-Roman", "V Roman", {"g/Font.pfa"}}});
   using Names = std::vector<std::string>;
   const struct {
     const char* what;
@@ -1115,6 +1118,11 @@ TEST_F(ArchiveUpdateSession, TypeOneFontsKeepStemsOfTheirOwn) {
        {"Font 2.inf", "Font.pfb", "Font.pfm"},
        {{{"X-Roman", "one"}}},
        {"Font.pfb", "Font.pfm"}},
+      {"an outline alone beside a pair of its stem, the pair left the text",
+       {{{"X-Roman", "one "}, {"V-Roman", "two"}}},
+       {"Font 2.pfa", "Font.pfb", "Font.pfm"},
+       {{{"V-Roman", "two"}}},
+       {"Font.pfa"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

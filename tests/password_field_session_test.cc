@@ -484,6 +484,66 @@ TEST_F(PasswordFieldSession, APasswordTypedWhereThereIsNoTextStaysShownWhereItWa
   EXPECT_EQ(shownAfter(result, home.path()), kGuarded);
 }
 
+// Where the password was typed into a document without text, that computer goes on seeing and
+// changing it when the document becomes current again, also back from free mode, until the
+// document closes; a host gives a closed document's handle to the next one opened. A password
+// that only a right answer let this computer see stays guarded once another document was current.
+TEST_F(PasswordFieldSession, APasswordTypedWhereThereIsNoTextOutlastsAnotherDocument) {
+  const std::filesystem::path other = work / "Other.aidoc";
+  const std::string awayAndBack = openCommand(other) + "switch 1\n";
+  const struct {
+    const char* what;
+    std::string record;  // the poster's, "{}" for none
+    std::string script;
+    std::vector<std::string> told;
+    std::vector<std::string> saved;
+    Shown shown;
+  } cases[] = {
+      {"typed, another document current, then this one again",
+       "{}",
+       typed("s3cret") + awayAndBack + kShowPanel + "save\n",
+       {},
+       {"boolean:true", "string:s3cret"},
+       keeping("s3cret")},
+      {"typed, another document current, this one again, a new password typed",
+       "{}",
+       typed("s3cret") + awayAndBack + typed("new") + kShowPanel + "save\n",
+       {},
+       {"boolean:true", "string:new"},
+       keeping("new")},
+      {"typed, free mode while another document is current, this one again, normal mode",
+       "{}",
+       typed("s3cret") + openCommand(other) + kFreeMode + "switch 1\n" + kFreeMode + kShowPanel +
+           "save\n",
+       {},
+       {"boolean:true", "string:s3cret"},
+       keeping("s3cret")},
+      {"typed, a save, closed and opened again while another document is open",
+       "{}",
+       typed("s3cret") + "save\n" + awayAndBack + "close\n" + openCommand(poster()) + kShowPanel,
+       {},
+       {"boolean:true", "string:s3cret"},
+       kGuarded},
+      {"written elsewhere, the right answer typed, Extract, a save with Auto on, another "
+       "document current, then this one again",
+       writtenRecord(kElsewhereMachine, "s3cret", kElsewhereFontList),
+       typed("s3cret") + kExtract + kAutoOn + "save\n" + awayAndBack + kShowPanel,
+       {kSaved},
+       {"boolean:true", "string:s3cret"},
+       kGuarded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(home.path() / ".local/share/Tessery");
+    writeDocument(poster(), {}, c.record);
+    writeDocument(other, {});
+    const SessionResult result = run(c.script);
+    EXPECT_EQ(messages(result), c.told) << result.output;
+    EXPECT_EQ(describeRecordInFile(poster()), c.saved);
+    EXPECT_EQ(shownAfter(result, home.path()), c.shown) << result.output;
+  }
+}
+
 // Delete on a computer that may not see the archive's password leaves the panel as for a
 // document without a record, so the next archive is not guarded by a password no one typed;
 // on the computer that wrote it the protection stays for the next archive.
